@@ -1,0 +1,25 @@
+#pragma once
+// Errors are exceptions. Whatever reaches a message-handler boundary uncaught is shown by the
+// application's error report; a SilentError ends the handler without a message.
+#include <exception>
+#include <string>
+#include <utility>
+
+namespace snaprill {
+
+class Error : public std::exception {
+public:
+    explicit Error(std::wstring text) : text_(std::move(text)) {}
+    const std::wstring& text() const noexcept { return text_; }
+    const char* what() const noexcept override { return "snaprill::Error"; }
+
+private:
+    std::wstring text_;
+};
+
+class SilentError : public std::exception {
+public:
+    const char* what() const noexcept override { return "snaprill::SilentError"; }
+};
+
+} // namespace snaprill
