@@ -55,7 +55,10 @@ void ReportException(std::exception_ptr error) noexcept
         // A drag in progress must not keep the mouse while the message box is up.
         ::ReleaseCapture();
         const std::wstring text = ErrorReportText(TextOf(error));
-        ::MessageBoxW(g_owner, text.c_str(), g_title.c_str(), MB_OK | MB_ICONERROR);
+        // Owned by the window the user works in (the overlay is topmost), else by the application.
+        const HWND active = ::GetActiveWindow();
+        const HWND owner = active && ::IsWindowVisible(active) ? active : g_owner;
+        ::MessageBoxW(owner, text.c_str(), g_title.c_str(), MB_OK | MB_ICONERROR);
     } catch (...) {
         // Nothing more can be reported; the program goes on.
     }

@@ -3,11 +3,12 @@
 // frees a handle by hand.
 #include <windows.h>
 
+#include <cstdint>
 #include <utility>
 
 namespace snaprill::win {
 
-template <typename T, auto Close, auto Invalid = nullptr>
+template <typename T, auto Close, std::intptr_t Invalid = 0>
 class UniqueHandle {
 public:
     UniqueHandle() noexcept = default;
@@ -40,7 +41,7 @@ public:
     }
 
 private:
-    static T invalid() noexcept { return reinterpret_cast<T>(Invalid); }
+    static T invalid() noexcept { return Invalid == 0 ? T{} : reinterpret_cast<T>(Invalid); }
     T value_ = invalid();
 };
 
@@ -56,6 +57,8 @@ inline void CloseGlobal(HGLOBAL h) noexcept { ::GlobalFree(h); }
 inline void CloseIcon(HICON h) noexcept { ::DestroyIcon(h); }
 inline void CloseMenu(HMENU h) noexcept { ::DestroyMenu(h); }
 inline void CloseFont(HFONT h) noexcept { ::DeleteObject(h); }
+inline void CloseModule(HMODULE h) noexcept { ::FreeLibrary(h); }
+inline void CloseCursor(HCURSOR h) noexcept { ::DestroyCursor(h); }
 } // namespace detail
 
 using UniqueWindow = UniqueHandle<HWND, detail::CloseWindow>;
@@ -69,6 +72,8 @@ using UniqueGlobal = UniqueHandle<HGLOBAL, detail::CloseGlobal>;
 using UniqueIcon = UniqueHandle<HICON, detail::CloseIcon>;
 using UniqueMenu = UniqueHandle<HMENU, detail::CloseMenu>;
 using UniqueFont = UniqueHandle<HFONT, detail::CloseFont>;
+using UniqueModule = UniqueHandle<HMODULE, detail::CloseModule>;
+using UniqueCursor = UniqueHandle<HCURSOR, detail::CloseCursor>;
 
 // GetDC / ReleaseDC as a pair; a null window means the screen.
 class WindowDc {

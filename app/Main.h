@@ -1,0 +1,66 @@
+#pragma once
+// The main window: hidden owner of the program's state for the whole run, and the capture overlay
+// whenever it is shown.
+#include "app/CaptureHotKey.h"
+#include "app/OverlaySelection.h"
+#include "platform/Form.h"
+#include "platform/PictureControl.h"
+#include "settings/IniFile.h"
+#include "settings/Win32ProfileService.h"
+
+#include <memory>
+
+namespace snaprill::win {
+
+class TFrmMain final : public Form, private OverlayPort, private HotKeyService {
+public:
+    TFrmMain();
+    ~TFrmMain() override;
+
+    // Creates the window hidden, with its components, and runs FormCreate.
+    void Create();
+
+    TIniFile& IniFile() { return *IniFile_; }
+
+    // Menu commands.
+    void PISettingClick();
+    void PIAboutClick();
+    void PICloseClick();
+
+protected:
+    LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
+    void FormShow() override;
+    bool NeedsTaskbarEntry() const override { return false; }
+
+private:
+    void FormCreate();
+    void FormDestroy();
+    void FormKeyDown(WORD key);
+    void WMHotKey(WPARAM id);
+    void WMActivate(WPARAM state, LPARAM other);
+
+    void ImgMouseDown(MouseButton button, Point at) { Selection.MouseDown(button, at); }
+    void ImgMouseMove(Point at) { Selection.MouseMove(at); }
+    void ImgMouseUp(MouseButton button, Point at) { Selection.MouseUp(button, at); }
+
+    GrabbedBitmap GrabFullScreen();
+
+    // OverlayPort
+    void InvertFrame(Point start, Point end) override;
+    void RepaintNow() override { Img.RepaintNow(); }
+    void CopyRectToClipboard(const Rect& rect) override;
+    void SetPointerSlot(int slot) override;
+    void HideOverlay() override;
+
+    // HotKeyService, on this window's handle
+    bool Register(int id, uint16_t modifiers, uint16_t virtualKey) override;
+    void Unregister(int id) override;
+
+    PictureControl Img;
+    OverlaySelection Selection{*this};
+    int pointerSlot_ = DefaultPointerSlot;
+    Win32ProfileService profileService_;
+    std::unique_ptr<TIniFile> IniFile_;
+};
+
+} // namespace snaprill::win

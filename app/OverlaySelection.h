@@ -1,0 +1,63 @@
+#pragma once
+// The overlay's selection state machine: the rubber band over the frozen picture, the confirming
+// click and the ways out. It reaches the window, the picture and the clipboard only through
+// OverlayPort, so every transition is exercised without a screen.
+#include "common/Geometry.h"
+#include "common/MouseButton.h"
+
+#include <cstdint>
+
+namespace snaprill {
+
+// Pointer-shape slots of the application's table.
+constexpr int DefaultPointerSlot = 0;
+constexpr int SelectionPointerSlot = 5;
+
+constexpr uint16_t EscapeKey = 27;
+
+class OverlayPort {
+public:
+    virtual ~OverlayPort() = default;
+    // Inverts the outline of the frame with these corners once on the picture (R2_NOT), so drawing
+    // the same frame twice restores the picture exactly.
+    virtual void InvertFrame(Point start, Point end) = 0;
+    // Repaints the picture on the screen at once.
+    virtual void RepaintNow() = 0;
+    // Copies this rectangle of the frozen picture to the clipboard; throws when that fails.
+    virtual void CopyRectToClipboard(const Rect& rect) = 0;
+    virtual void SetPointerSlot(int slot) = 0;
+    virtual void HideOverlay() = 0;
+};
+
+class OverlaySelection {
+public:
+    explicit OverlaySelection(OverlayPort& port) : port_(port) {}
+
+    // Field values, in the order the main window declares them.
+    bool Dragging = false;
+    bool Selecting = false;
+    Point StartPoint;
+    Point EndPoint;
+
+    void MouseDown(MouseButton button, Point at);
+    void MouseMove(Point at);
+    void MouseUp(MouseButton button, Point at);
+    void KeyDown(uint16_t key);
+    // The overlay lost activation to another program.
+    void Deactivated();
+
+    // Removes the finished frame and puts the framed rectangle on the clipboard. A frame of zero
+    // width or height copies nothing, so an empty capture never destroys the clipboard's content.
+    // When the copy fails the frame is drawn again, so the Finished state stays true to the screen.
+    void CaptureFrame();
+
+private:
+    void DrawFrame() { port_.InvertFrame(StartPoint, EndPoint); }
+    // Hiding (other than after a capture) also ends a drag and drops a finished frame: the next
+    // showing starts in the Selecting state on a fresh picture.
+    void HideAndReset();
+
+    OverlayPort& port_;
+};
+
+} // namespace snaprill

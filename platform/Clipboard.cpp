@@ -1,0 +1,41 @@
+#include "platform/Clipboard.h"
+
+#include "common/Error.h"
+#include "platform/SystemError.h"
+
+namespace snaprill::win {
+namespace {
+
+class OpenClipboardScope {
+public:
+    explicit OpenClipboardScope(HWND owner)
+    {
+        if (!::OpenClipboard(owner))
+            throw Error(L"Cannot open clipboard");
+    }
+    ~OpenClipboardScope() { ::CloseClipboard(); }
+    OpenClipboardScope(const OpenClipboardScope&) = delete;
+    OpenClipboardScope& operator=(const OpenClipboardScope&) = delete;
+};
+
+void Put(UINT format, HANDLE data)
+{
+    if (!::SetClipboardData(format, data))
+        ThrowLastError();
+}
+
+} // namespace
+
+void CopyToClipboard(GrabbedBitmap&& bitmap, HWND owner)
+{
+    OpenClipboardScope clipboard(owner);
+    ::EmptyClipboard();
+    Put(CF_BITMAP, bitmap.bitmap.get());
+    bitmap.bitmap.release(); // the clipboard's now
+    if (bitmap.palette) {
+        Put(CF_PALETTE, bitmap.palette.get());
+        bitmap.palette.release();
+    }
+}
+
+} // namespace snaprill::win

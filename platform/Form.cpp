@@ -1,0 +1,74 @@
+#include "platform/Form.h"
+
+#include "platform/Application.h"
+#include "platform/ErrorBoundary.h"
+
+namespace snaprill::win {
+
+void Form::Show()
+{
+    if (!Visible()) {
+        if (NeedsTaskbarEntry())
+            Application::Instance().FormShowing();
+        // A failure in FormShow is reported and the form is shown all the same.
+        Guarded([&] { FormShow(); });
+        ::ShowWindow(Handle(), SW_SHOW);
+    }
+    ::SetForegroundWindow(Handle());
+    ::BringWindowToTop(Handle());
+}
+
+void Form::Hide()
+{
+    if (!Visible())
+        return;
+    ::ShowWindow(Handle(), SW_HIDE);
+    Application::Instance().FormHidden();
+}
+
+void Form::Close(int result)
+{
+    if (inModalRun_) {
+        modalResult_ = result == ModalNone ? ModalCancel : result;
+        return;
+    }
+    Hide();
+}
+
+int Form::ShowModal()
+{
+    return Application::Instance().RunModal(*this);
+}
+
+bool Form::PreTranslateMessage(MSG& message)
+{
+    return isDialog_ && Handle() && ::IsDialogMessageW(Handle(), &message);
+}
+
+LRESULT Form::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    switch (message) {
+    case WM_CLOSE:
+        Close(ModalCancel);
+        return 0;
+    case DM_GETDEFID:
+        if (const int id = DefaultButtonId())
+            return MAKELRESULT(id, DC_HASDEFID);
+        return 0;
+    default:
+        return DefaultHandling(message, wParam, lParam);
+    }
+}
+
+void Form::CenterOnScreen() noexcept
+{
+    RECT rect{};
+    ::GetWindowRect(Handle(), &rect);
+    const int width = rect.right - rect.left;
+    const int height = rect.bottom - rect.top;
+    ::SetWindowPos(Handle(), nullptr, (::GetSystemMetrics(SM_CXSCREEN) - width) / 2,
+                   (::GetSystemMetrics(SM_CYSCREEN) - height) / 2, 0, 0,
+                   SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+} // namespace snaprill::win

@@ -1,0 +1,21 @@
+#pragma once
+// The names the settings live under. They are a file format and a registry contract: changing any
+// of them loses every user's stored hotkey or autostart entry.
+#include <cstddef>
+
+namespace snaprill {
+
+// The settings file beside the executable and its one key.
+inline constexpr wchar_t SettingsFileName[] = L"Setting.ini";
+inline constexpr wchar_t HotKeySection[] = L"HotKey";
+inline constexpr wchar_t CaptureModeKey[] = L"CaptureMode";
+// A rule of reading only: every reader passes it, nobody writes it.
+inline constexpr wchar_t DefaultCaptureHotKey[] = L"F8";
+// A read returns at most this many characters, the terminating zero included.
+inline constexpr std::size_t ProfileReadCapacity = 2048;
+
+// The autostart entry: a value under the machine-wide Run key (HKEY_LOCAL_MACHINE).
+inline constexpr wchar_t RunKeyPath[] = L"Software\\Microsoft\\Windows\\CurrentVersion\\Run";
+inline constexpr wchar_t AutostartValueName[] = L"Snaprill";
+
+} // namespace snaprill

@@ -1,0 +1,33 @@
+#pragma once
+// The probe's subcommands; each returns an ExitCode.
+#include "ProbeCommon.h"
+
+namespace probe {
+
+int FindCommand(const Args& args);
+int VisibleCommand(const Args& args);
+int RectCommand(const Args& args);
+int PostCommand(const Args& args);
+int SendCommand(const Args& args);
+int WindowTextCommand(const Args& args);
+int ChildrenCommand(const Args& args);
+int WindowsCommand(const Args& args);
+int ForegroundCommand(const Args& args);
+int CursorCommand(const Args& args);
+
+int FocusWindowCommand(const Args& args);
+
+int HoldHotKeyCommand(const Args& args);
+int TryHotKeyCommand(const Args& args);
+int SemaphoreCommand(const Args& args);
+
+int ClipboardFormatsCommand(const Args& args);
+int ClipboardOwnerCommand(const Args& args);
+int ClipboardBusyCommand(const Args& args);
+int ClipboardHoldCommand(const Args& args);
+int ClipboardBitmapCommand(const Args& args);
+
+int TrayShellCommand(const Args& args);
+int NotifyIconCommand(const Args& args);
+
+} // namespace probe

@@ -1,0 +1,165 @@
+// Commands that find, read and message windows of other processes.
+#include "Commands.h"
+
+namespace probe {
+namespace {
+
+std::wstring OptionalTitle(const Args& args, size_t index, const wchar_t*& title)
+{
+    title = nullptr;
+    if (index < args.size()) {
+        title = args[index].c_str();
+        return args[index];
+    }
+    return {};
+}
+
+std::wstring WindowRecord(HWND window, const std::wstring& third, const std::wstring& fourth)
+{
+    RECT rect{};
+    ::GetWindowRect(window, &rect);
+    return Hex(window) + L"\t" + Escaped(ClassOf(window)) + L"\t" + third + L"\t" + fourth + L"\t" +
+           RectText(rect) + L"\t" + (::IsWindowVisible(window) ? L"1" : L"0") + L"\t" +
+           (::IsWindowEnabled(window) ? L"1" : L"0");
+}
+
+BOOL CALLBACK PrintChild(HWND child, LPARAM) noexcept
+{
+    try {
+        const auto id = static_cast<unsigned long long>(::GetWindowLongPtrW(child, GWLP_ID));
+        Print(WindowRecord(child, std::to_wstring(id), Hex(::GetParent(child))) + L"\t" + Escaped(TextOf(child)));
+    } catch (...) {
+    }
+    return TRUE;
+}
+
+BOOL CALLBACK PrintTopLevel(HWND window, LPARAM) noexcept
+{
+    try {
+        DWORD pid = 0;
+        ::GetWindowThreadProcessId(window, &pid);
+        wchar_t title[512] = {};
+        ::GetWindowTextW(window, title, static_cast<int>(std::size(title)));
+        Print(WindowRecord(window, std::to_wstring(pid), Hex(::GetWindow(window, GW_OWNER))) + L"\t" +
+              Escaped(title));
+    } catch (...) {
+    }
+    return TRUE;
+}
+
+} // namespace
+
+int FindCommand(const Args& args)
+{
+    const wchar_t* title = nullptr;
+    OptionalTitle(args, 1, title);
+    HWND window = ::FindWindowW(Arg(args, 0, L"class").c_str(), title);
+    if (!window)
+        return No;
+    Print(Hex(window));
+    return Ok;
+}
+
+int VisibleCommand(const Args& args)
+{
+    const wchar_t* title = nullptr;
+    OptionalTitle(args, 1, title);
+    HWND window = WindowOrAbsent(Arg(args, 0, L"window"), title);
+    if (!window)
+        return No;
+    Print(::IsWindowVisible(window) ? L"1" : L"0");
+    return Ok;
+}
+
+int RectCommand(const Args& args)
+{
+    const wchar_t* title = nullptr;
+    OptionalTitle(args, 1, title);
+    HWND window = WindowOrAbsent(Arg(args, 0, L"window"), title);
+    if (!window)
+        return No;
+    RECT rect{};
+    if (!::GetWindowRect(window, &rect))
+        return Failed;
+    Print(RectText(rect));
+    return Ok;
+}
+
+int PostCommand(const Args& args)
+{
+    HWND window = WindowOrAbsent(Arg(args, 0, L"window"));
+    const UINT message = ParseMessage(Arg(args, 1, L"message"));
+    const auto wparam = static_cast<WPARAM>(args.size() > 2 ? ParseNumber(args[2]) : 0);
+    const auto lparam = static_cast<LPARAM>(args.size() > 3 ? ParseNumber(args[3]) : 0);
+    if (!window)
+        return No;
+    return ::PostMessageW(window, message, wparam, lparam) ? Ok : Failed;
+}
+
+int SendCommand(const Args& args)
+{
+    HWND window = WindowOrAbsent(Arg(args, 0, L"window"));
+    const UINT message = ParseMessage(Arg(args, 1, L"message"));
+    const auto wparam = static_cast<WPARAM>(args.size() > 2 ? ParseNumber(args[2]) : 0);
+    const auto lparam = static_cast<LPARAM>(args.size() > 3 ? ParseNumber(args[3]) : 0);
+    if (!window)
+        return No;
+    DWORD_PTR result = 0;
+    if (!::SendMessageTimeoutW(window, message, wparam, lparam, SMTO_ABORTIFHUNG, 10000, &result)) {
+        Print(L"timeout");
+        return Failed;
+    }
+    Print(std::to_wstring(static_cast<long long>(result)));
+    return Ok;
+}
+
+int WindowTextCommand(const Args& args)
+{
+    HWND window = WindowOrAbsent(Arg(args, 0, L"window"));
+    if (!window)
+        return No;
+    Print(TextOf(window));
+    return Ok;
+}
+
+int ChildrenCommand(const Args& args)
+{
+    HWND window = WindowOrAbsent(Arg(args, 0, L"window"));
+    if (!window)
+        return No;
+    ::EnumChildWindows(window, PrintChild, 0);
+    return Ok;
+}
+
+int WindowsCommand(const Args&)
+{
+    ::EnumWindows(PrintTopLevel, 0);
+    return Ok;
+}
+
+int ForegroundCommand(const Args&)
+{
+    HWND window = ::GetForegroundWindow();
+    if (!window) {
+        Print(L"none");
+        return No;
+    }
+    wchar_t title[512] = {};
+    ::GetWindowTextW(window, title, static_cast<int>(std::size(title)));
+    Print(Hex(window) + L"\t" + Escaped(ClassOf(window)) + L"\t" + Escaped(title));
+    return Ok;
+}
+
+int CursorCommand(const Args&)
+{
+    CURSORINFO info{.cbSize = sizeof(CURSORINFO)};
+    if (!::GetCursorInfo(&info))
+        return Failed;
+    const bool arrow = info.hCursor && info.hCursor == ::LoadCursorW(nullptr, IDC_ARROW);
+    Print(std::wstring(info.flags & CURSOR_SHOWING ? L"shown" : L"hidden") + L" " +
+          Hex(reinterpret_cast<unsigned long long>(info.hCursor)) + L" " + (arrow ? L"arrow" : L"other") + L" " +
+          std::to_wstring(info.ptScreenPos.x) + L" " + std::to_wstring(info.ptScreenPos.y));
+    return Ok;
+}
+
+} // namespace probe

@@ -1,0 +1,77 @@
+// probe.exe: a console tool the end-to-end runs use to look at and poke the program from another
+// Wine process. Results go to stdout as plain text lines; the exit code says yes (0), no (1),
+// wrong arguments (2) or a failed system call (3).
+#include "Commands.h"
+
+#include <iterator>
+
+namespace {
+
+struct Command {
+    const wchar_t* name;
+    int (*run)(const probe::Args&);
+    const wchar_t* usage;
+};
+
+constexpr Command Commands[] = {
+    {L"find", probe::FindCommand, L"find <class> [title]            handle of the first such top-level window"},
+    {L"visible", probe::VisibleCommand, L"visible <window> [title]        1 or 0 (IsWindowVisible)"},
+    {L"rect", probe::RectCommand, L"rect <window> [title]           left top right bottom"},
+    {L"post", probe::PostCommand, L"post <window> <msg> [w] [l]     PostMessageW"},
+    {L"send", probe::SendCommand, L"send <window> <msg> [w] [l]     SendMessageTimeoutW, prints the result"},
+    {L"window-text", probe::WindowTextCommand, L"window-text <window>            WM_GETTEXT"},
+    {L"children", probe::ChildrenCommand,
+     L"children <window>               hwnd class id parent rect visible enabled text"},
+    {L"windows", probe::WindowsCommand, L"windows                         hwnd class pid owner rect visible enabled title"},
+    {L"foreground", probe::ForegroundCommand, L"foreground                      hwnd class title"},
+    {L"cursor", probe::CursorCommand, L"cursor                          shown|hidden handle arrow|other x y"},
+    {L"focus-window", probe::FocusWindowCommand,
+     L"focus-window [s [x y w h]]      window \"probe-focus\" that logs the keys it gets"},
+    {L"hold-hotkey", probe::HoldHotKeyCommand, L"hold-hotkey <mods> <vk> [s]     held|refused, keeps it"},
+    {L"try-hotkey", probe::TryHotKeyCommand, L"try-hotkey <mods> <vk>          free|taken"},
+    {L"semaphore", probe::SemaphoreCommand, L"semaphore <name>                exists|absent"},
+    {L"clipboard-formats", probe::ClipboardFormatsCommand, L"clipboard-formats               id name per line"},
+    {L"clipboard-owner", probe::ClipboardOwnerCommand, L"clipboard-owner                 hwnd class title|none"},
+    {L"clipboard-bitmap", probe::ClipboardBitmapCommand, L"clipboard-bitmap                width height bpp|none"},
+    {L"clipboard-busy", probe::ClipboardBusyCommand, L"clipboard-busy <ms>             open/close in a tight loop"},
+    {L"clipboard-hold", probe::ClipboardHoldCommand, L"clipboard-hold <ms>             keep it open"},
+    {L"tray-shell", probe::TrayShellCommand, L"tray-shell [s]                  play Shell_TrayWnd, print requests"},
+    {L"notify-icon", probe::NotifyIconCommand, L"notify-icon <s> [tip]           an icon of its own"},
+};
+
+void PrintUsage()
+{
+    probe::PrintError(L"usage: probe <command> [arguments]; <window> is 0x<handle> or a class name;");
+    probe::PrintError(L"mods: ctrl+shift+alt+win|none|number; vk: F1..F24, A..Z, 0..9, ESC, ... or a number");
+    for (const auto& command : Commands)
+        probe::PrintError(std::wstring(L"  ") + command.usage);
+}
+
+} // namespace
+
+int wmain(int argc, wchar_t** argv)
+{
+    if (argc < 2) {
+        PrintUsage();
+        return probe::Usage;
+    }
+    const std::wstring name = argv[1];
+    const probe::Args args(argv + 2, argv + argc);
+    for (const auto& command : Commands) {
+        if (name != command.name)
+            continue;
+        try {
+            return command.run(args);
+        } catch (const probe::UsageError& error) {
+            probe::PrintError(error.text);
+            probe::PrintError(std::wstring(L"usage: probe ") + command.usage);
+            return probe::Usage;
+        } catch (...) {
+            probe::PrintError(L"unexpected failure");
+            return probe::Failed;
+        }
+    }
+    probe::PrintError(L"unknown command: " + name);
+    PrintUsage();
+    return probe::Usage;
+}

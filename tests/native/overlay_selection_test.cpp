@@ -1,0 +1,225 @@
+#include "app/OverlaySelection.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <stdexcept>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace snaprill {
+namespace {
+
+// Models the picture as the set of outlines currently inverted on it (inverting twice removes one),
+// and records what reached the clipboard, the pointer and the window.
+class FakeOverlay : public OverlayPort {
+public:
+    void InvertFrame(Point start, Point end) override
+    {
+        ++inversions;
+        log.push_back("invert");
+        if (start == end)
+            return; // all four segments are empty: no pixel changes
+        auto key = std::make_pair(std::make_pair(start.x, start.y), std::make_pair(end.x, end.y));
+        if (outlines.erase(key) == 0)
+            outlines[key] = true;
+    }
+    void RepaintNow() override { log.push_back("repaint"); }
+    void CopyRectToClipboard(const Rect& rect) override
+    {
+        log.push_back("copy");
+        if (clipboardFails)
+            throw std::runtime_error("Cannot open clipboard");
+        copies.push_back(rect);
+    }
+    void SetPointerSlot(int slot) override { pointer = slot; }
+    void HideOverlay() override
+    {
+        log.push_back("hide");
+        visible = false;
+    }
+
+    size_t OutlinesOnPicture() const { return outlines.size(); }
+
+    std::map<std::pair<std::pair<int, int>, std::pair<int, int>>, bool> outlines;
+    std::vector<Rect> copies;
+    std::vector<std::string> log;
+    int inversions = 0;
+    int pointer = DefaultPointerSlot;
+    bool visible = true;
+    bool clipboardFails = false;
+};
+
+class OverlaySelectionTest : public ::testing::Test {
+protected:
+    OverlaySelectionTest() { selection.Selecting = true; }
+
+    void Drag(Point from, std::vector<Point> moves, Point releaseAt)
+    {
+        selection.MouseDown(MouseButton::Left, from);
+        for (Point p : moves)
+            selection.MouseMove(p);
+        selection.MouseUp(MouseButton::Left, releaseAt);
+    }
+
+    FakeOverlay overlay;
+    OverlaySelection selection{overlay};
+};
+
+TEST_F(OverlaySelectionTest, AFrameInEveryDirectionYieldsTheSameNormalizedRectangle)
+{
+    const std::pair<Point, Point> corners[] = {
+        {{10, 10}, {110, 60}}, {{110, 60}, {10, 10}}, {{110, 10}, {10, 60}}, {{10, 60}, {110, 10}}};
+    for (auto [from, to] : corners) {
+        FakeOverlay fake;
+        OverlaySelection s{fake};
+        s.Selecting = true;
+        s.MouseDown(MouseButton::Left, from);
+        s.MouseMove({(from.x + to.x) / 2, (from.y + to.y) / 2});
+        s.MouseMove(to);
+        s.MouseUp(MouseButton::Left, to);
+        EXPECT_EQ(fake.pointer, SelectionPointerSlot);
+        s.MouseDown(MouseButton::Left, {500, 500});
+        ASSERT_EQ(fake.copies.size(), 1u);
+        EXPECT_EQ(fake.copies[0], (Rect{10, 10, 110, 60}));
+        EXPECT_EQ(fake.OutlinesOnPicture(), 0u) << "the outline is removed before the copy";
+        EXPECT_FALSE(fake.visible);
+        EXPECT_EQ(fake.pointer, DefaultPointerSlot);
+        EXPECT_TRUE(s.Selecting);
+        EXPECT_FALSE(s.Dragging);
+    }
+}
+
+TEST_F(OverlaySelectionTest, TheCaptureErasesAndRepaintsBeforeCopyingThenHides)
+{
+    Drag({1, 2}, {{30, 40}}, {30, 40});
+    overlay.log.clear();
+    selection.MouseDown(MouseButton::Left, {5, 5});
+    EXPECT_EQ(overlay.log, (std::vector<std::string>{"invert", "repaint", "copy", "hide"}));
+}
+
+TEST_F(OverlaySelectionTest, TheRubberBandKeepsExactlyOneOutlineAndSkipsUnchangedPoints)
+{
+    selection.MouseDown(MouseButton::Left, {100, 100});
+    EXPECT_EQ(overlay.inversions, 0) << "nothing is drawn on the press";
+    for (int i = 1; i <= 2000; ++i) {
+        selection.MouseMove({100 + i % 300, 100 + i % 170});
+        ASSERT_EQ(overlay.OutlinesOnPicture(), 1u);
+    }
+    const int before = overlay.inversions;
+    selection.MouseMove(selection.EndPoint);
+    EXPECT_EQ(overlay.inversions, before);
+}
+
+TEST_F(OverlaySelectionTest, TheReleasePositionDoesNotMoveTheCorner)
+{
+    Drag({10, 10}, {{50, 50}}, {90, 90});
+    EXPECT_EQ(selection.EndPoint, (Point{50, 50}));
+    selection.MouseDown(MouseButton::Left, {0, 0});
+    EXPECT_EQ(overlay.copies.at(0), (Rect{10, 10, 50, 50}));
+}
+
+TEST_F(OverlaySelectionTest, AnEmptyFrameIsConfirmedWithoutTouchingTheClipboard)
+{
+    // Two quick clicks without movement: a zero-size frame, confirmed by the second press.
+    Drag({40, 40}, {}, {40, 40});
+    selection.MouseDown(MouseButton::Left, {40, 40});
+    selection.MouseUp(MouseButton::Left, {40, 40});
+    EXPECT_TRUE(overlay.copies.empty());
+    EXPECT_FALSE(overlay.visible);
+    EXPECT_TRUE(selection.Selecting);
+
+    // A frame that is a line (zero height) likewise copies nothing.
+    FakeOverlay fake;
+    OverlaySelection line{fake};
+    line.Selecting = true;
+    line.MouseDown(MouseButton::Left, {10, 20});
+    line.MouseMove({90, 20});
+    line.MouseUp(MouseButton::Left, {90, 20});
+    line.MouseDown(MouseButton::Left, {0, 0});
+    EXPECT_TRUE(fake.copies.empty());
+    EXPECT_EQ(fake.OutlinesOnPicture(), 0u);
+}
+
+TEST_F(OverlaySelectionTest, EscapeRemovesAFinishedFrameThenHides)
+{
+    Drag({10, 10}, {{60, 70}}, {60, 70});
+    selection.KeyDown(EscapeKey);
+    EXPECT_TRUE(overlay.visible);
+    EXPECT_EQ(overlay.OutlinesOnPicture(), 0u);
+    EXPECT_TRUE(selection.Selecting);
+    EXPECT_EQ(overlay.pointer, DefaultPointerSlot);
+    selection.KeyDown(EscapeKey);
+    EXPECT_FALSE(overlay.visible);
+    EXPECT_TRUE(overlay.copies.empty());
+}
+
+TEST_F(OverlaySelectionTest, HidingDuringADragOrWithAFrameReturnsToSelecting)
+{
+    selection.MouseDown(MouseButton::Left, {10, 10});
+    selection.MouseMove({20, 20});
+    selection.KeyDown(EscapeKey);
+    EXPECT_FALSE(overlay.visible);
+    EXPECT_FALSE(selection.Dragging);
+    EXPECT_TRUE(selection.Selecting);
+    // A move after the hide draws nothing: the drag is over.
+    const int before = overlay.inversions;
+    selection.MouseMove({30, 30});
+    EXPECT_EQ(overlay.inversions, before);
+
+    FakeOverlay fake;
+    OverlaySelection finished{fake};
+    finished.Selecting = true;
+    finished.MouseDown(MouseButton::Left, {1, 1});
+    finished.MouseMove({9, 9});
+    finished.MouseUp(MouseButton::Left, {9, 9});
+    finished.Deactivated();
+    EXPECT_FALSE(fake.visible);
+    EXPECT_TRUE(finished.Selecting);
+    EXPECT_EQ(fake.pointer, DefaultPointerSlot);
+    EXPECT_TRUE(fake.copies.empty());
+}
+
+TEST_F(OverlaySelectionTest, RightAndMiddleButtonsNeverChangeAnything)
+{
+    auto pressAll = [&] {
+        for (auto b : {MouseButton::Right, MouseButton::Middle}) {
+            selection.MouseDown(b, {3, 3});
+            selection.MouseUp(b, {4, 4});
+        }
+    };
+    pressAll(); // Selecting
+    EXPECT_FALSE(selection.Dragging);
+    selection.MouseDown(MouseButton::Left, {10, 10});
+    selection.MouseMove({20, 20});
+    pressAll(); // Dragging
+    EXPECT_TRUE(selection.Dragging);
+    selection.MouseUp(MouseButton::Left, {20, 20});
+    pressAll(); // Finished
+    EXPECT_FALSE(selection.Selecting);
+    EXPECT_TRUE(overlay.copies.empty());
+    EXPECT_TRUE(overlay.visible);
+    EXPECT_EQ(overlay.OutlinesOnPicture(), 1u);
+}
+
+TEST_F(OverlaySelectionTest, AFailedCopyShowsTheFrameAgainAndARetryCapturesWithoutOutline)
+{
+    Drag({10, 10}, {{110, 60}}, {110, 60});
+    overlay.clipboardFails = true;
+    EXPECT_THROW(selection.MouseDown(MouseButton::Left, {0, 0}), std::runtime_error);
+    EXPECT_TRUE(overlay.visible);
+    EXPECT_FALSE(selection.Selecting) << "still waiting for the confirming click";
+    EXPECT_EQ(overlay.pointer, SelectionPointerSlot);
+    EXPECT_EQ(overlay.OutlinesOnPicture(), 1u);
+
+    overlay.clipboardFails = false;
+    selection.MouseDown(MouseButton::Left, {0, 0});
+    ASSERT_EQ(overlay.copies.size(), 1u);
+    EXPECT_EQ(overlay.copies[0], (Rect{10, 10, 110, 60}));
+    EXPECT_EQ(overlay.OutlinesOnPicture(), 0u);
+    EXPECT_FALSE(overlay.visible);
+}
+
+} // namespace
+} // namespace snaprill

@@ -1,0 +1,499 @@
+#include "tray/TrayIconLogic.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <ostream>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace snaprill {
+namespace {
+
+namespace m = tray_mouse;
+using enum MouseButton;
+using enum ShiftFlag;
+
+constexpr std::uintptr_t WindowToken = 0x1234;
+constexpr std::uintptr_t IconToken = 0x77;
+constexpr std::uint32_t TaskbarCreated = 0xC0DE;
+const std::wstring ProgramHint = L"Захват изображения";
+
+// One log for the shell, the menu and the events, so that tests can check the order of steps.
+using Log = std::vector<std::string>;
+
+} // namespace
+
+void PrintTo(NotifyOperation operation, std::ostream* out)
+{
+    const char* names[] = {"Add", "Modify", "Delete"};
+    *out << names[static_cast<int>(operation)];
+}
+
+namespace {
+
+struct ShellCall {
+    NotifyOperation operation;
+    NotifyRecord record;
+};
+
+class StandInShell : public TrayShellPort {
+public:
+    explicit StandInShell(Log& log) : log_(log) {}
+
+    bool NotifyIcon(NotifyOperation operation, const NotifyRecord& record) override
+    {
+        calls.push_back({operation, record});
+        log_.push_back(operation == NotifyOperation::Add      ? "add"
+                       : operation == NotifyOperation::Modify ? "modify"
+                                                               : "delete");
+        return operation == NotifyOperation::Add ? addSucceeds : true;
+    }
+    Point CursorPos() override { return cursor; }
+    bool IsKeyDown(ModifierKey key) override
+    {
+        return (key == ModifierKey::Shift && shiftDown) || (key == ModifierKey::Ctrl && ctrlDown) ||
+               (key == ModifierKey::Alt && altDown);
+    }
+    bool IsNotifyWindowEnabled() override { return windowEnabled; }
+    void SetForegroundNotifyWindow() override { log_.push_back("foreground"); }
+    void CancelMouseMode() override { log_.push_back("cancel mode"); }
+    void ProcessPendingMessages() override { log_.push_back("process messages"); }
+
+    std::vector<NotifyOperation> Operations() const
+    {
+        std::vector<NotifyOperation> ops;
+        for (const auto& c : calls)
+            ops.push_back(c.operation);
+        return ops;
+    }
+
+    std::vector<ShellCall> calls;
+    bool addSucceeds = true;
+    Point cursor{};
+    bool shiftDown = false, ctrlDown = false, altDown = false;
+    bool windowEnabled = true;
+
+private:
+    Log& log_;
+};
+
+class StandInMenu : public TrayMenu {
+public:
+    explicit StandInMenu(Log& log) : log_(log) {}
+
+    bool AutoPopup() const override { return autoPopup; }
+    std::size_t ItemCount() const override { return items.size(); }
+    TrayMenuItemState ItemState(std::size_t index) const override { return items.at(index); }
+    void ClickItem(std::size_t index) override { log_.push_back("item " + std::to_string(index)); }
+    void TrackPopup(Point at) override
+    {
+        log_.push_back("menu at " + std::to_string(at.x) + "," + std::to_string(at.y));
+        if (trackThrows)
+            throw std::runtime_error("menu failed");
+    }
+
+    // The program's menu: "Setting", "-", "About", "Close"; no default item, all enabled.
+    std::vector<TrayMenuItemState> items{{}, {}, {}, {}};
+    bool autoPopup = true;
+    bool trackThrows = false;
+
+private:
+    Log& log_;
+};
+
+std::string Describe(const char* name, MouseButton button, ShiftState shift, int x, int y)
+{
+    const char* buttons[] = {"left", "right", "middle"};
+    return std::string(name) + " " + buttons[static_cast<int>(button)] + " " +
+           std::to_string(shift.Bits()) + " " + std::to_string(x) + "," + std::to_string(y);
+}
+
+class TrayIconTest : public ::testing::Test {
+protected:
+    // The main window's declaration: icon, hint and menu set, nothing assigned to the events.
+    void SetUpLikeTheProgram()
+    {
+        tray->SetIcon(IconToken);
+        tray->SetHint(ProgramHint);
+        tray->SetPopupMenu(&menu);
+        tray->Loaded();
+        log.clear();
+        shell.calls.clear();
+    }
+
+    void AssignAllEvents()
+    {
+        events.OnClick = [this](MouseButton b, ShiftState s, int x, int y) {
+            log.push_back(Describe("click", b, s, x, y));
+        };
+        events.OnDblClick = [this] { log.push_back("dblclick"); };
+        events.OnMouseMove = [this](ShiftState s, int x, int y) {
+            log.push_back("move " + std::to_string(s.Bits()) + " " + std::to_string(x) + "," +
+                          std::to_string(y));
+        };
+        events.OnMouseDown = [this](MouseButton b, ShiftState s, int x, int y) {
+            log.push_back(Describe("down", b, s, x, y));
+        };
+        events.OnMouseUp = [this](MouseButton b, ShiftState s, int x, int y) {
+            log.push_back(Describe("up", b, s, x, y));
+        };
+    }
+
+    void Notify(std::uint32_t mouseMessage, Point cursor = {})
+    {
+        shell.cursor = cursor;
+        EXPECT_TRUE(tray->HandleTrayMessage(TrayCallbackMessage, mouseMessage));
+    }
+
+    int MenuOpenings() const
+    {
+        int count = 0;
+        for (const auto& entry : log)
+            count += entry.rfind("menu at", 0) == 0;
+        return count;
+    }
+
+    Log log;
+    StandInShell shell{log};
+    StandInMenu menu{log};
+    TrayIconEvents events;
+    std::unique_ptr<TrayIconLogic> tray =
+        std::make_unique<TrayIconLogic>(shell, events, NotifyWindowInfo{WindowToken, TaskbarCreated});
+};
+
+TEST_F(TrayIconTest, RightPressThenReleaseOpensTheMenuOnceAtThePositionReadAtRelease)
+{
+    SetUpLikeTheProgram();
+    Notify(m::RButtonDown, {5, 5});
+    Notify(m::RButtonUp, {640, 470});
+
+    EXPECT_EQ(log, (Log{"cancel mode", "foreground", "process messages", "menu at 640,470", "foreground"}));
+    EXPECT_TRUE(tray->PressedButtons().Empty());
+}
+
+TEST_F(TrayIconTest, OnlyAPressOnTheIconFollowedByItsReleaseOpensTheMenu)
+{
+    struct Case {
+        const char* name;
+        std::vector<std::uint32_t> messages;
+        int openings;
+    };
+    const Case cases[] = {
+        {"press and release", {m::RButtonDown, m::RButtonUp}, 1},
+        {"release without a press", {m::RButtonUp}, 0},
+        {"double click then release", {m::RButtonDblClk, m::RButtonUp}, 0},
+        {"a second release", {m::RButtonDown, m::RButtonUp, m::RButtonUp}, 1},
+        {"left press then right release", {m::LButtonDown, m::RButtonUp}, 0},
+        {"two clicks", {m::RButtonDown, m::RButtonUp, m::RButtonDown, m::RButtonUp}, 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        tray = std::make_unique<TrayIconLogic>(shell, events, NotifyWindowInfo{WindowToken, TaskbarCreated});
+        SetUpLikeTheProgram();
+        for (auto message : c.messages)
+            Notify(message);
+        EXPECT_EQ(MenuOpenings(), c.openings);
+    }
+}
+
+TEST_F(TrayIconTest, LeftAndMiddleActionsHaveNoVisibleEffectInTheProgram)
+{
+    SetUpLikeTheProgram();
+    for (auto message : {m::MouseMove, m::LButtonDown, m::LButtonUp, m::LButtonDblClk, m::MButtonDown,
+                         m::MButtonUp, m::MButtonDblClk, 0x020Au /* wheel: not a tray action */})
+        Notify(message);
+
+    EXPECT_TRUE(log.empty()) << log.front();
+    EXPECT_TRUE(shell.calls.empty());
+}
+
+TEST_F(TrayIconTest, NotificationsBecomeEventsWithButtonShiftStateAndCursorPosition)
+{
+    AssignAllEvents();
+    SetUpLikeTheProgram();
+    tray->SetPopupMenu(nullptr); // so that a right click ends in OnClick
+    shell.shiftDown = true;
+    shell.ctrlDown = true;
+    const std::uint8_t keys = (ShiftState{} + ssShift + ssCtrl).Bits();
+    auto with = [&](ShiftFlag flag) {
+        return std::to_string((ShiftState{} + ssShift + ssCtrl + flag).Bits());
+    };
+
+    struct Case {
+        std::uint32_t message;
+        Log expected;
+    };
+    const Case cases[] = {
+        {m::MouseMove, {"move " + std::to_string(keys) + " 3,4"}},
+        {m::LButtonDown, {"down left " + with(ssLeft) + " 3,4"}},
+        {m::LButtonUp, {"click left " + with(ssLeft) + " 3,4", "up left " + with(ssLeft) + " 3,4"}},
+        {m::LButtonUp, {"up left " + with(ssLeft) + " 3,4"}},
+        {m::LButtonDblClk, {"dblclick", "down left " + with(ssDouble) + " 3,4"}},
+        {m::RButtonDown, {"down right " + with(ssRight) + " 3,4"}},
+        {m::RButtonUp, {"click right " + with(ssRight) + " 3,4", "up right " + with(ssRight) + " 3,4"}},
+        {m::RButtonDblClk, {"down right " + with(ssDouble) + " 3,4"}},
+        {m::MButtonDown, {"down middle " + with(ssMiddle) + " 3,4"}},
+        {m::MButtonUp, {"up middle " + with(ssMiddle) + " 3,4"}},
+        {m::MButtonDblClk, {"down middle " + with(ssDouble) + " 3,4"}},
+        {0x020A, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.message);
+        log.clear();
+        Notify(c.message, {3, 4});
+        EXPECT_EQ(log, c.expected);
+    }
+}
+
+TEST_F(TrayIconTest, AltIsPartOfTheShiftStateAndTheMiddleButtonIsNeverRecorded)
+{
+    AssignAllEvents();
+    SetUpLikeTheProgram();
+    shell.altDown = true;
+    Notify(m::MButtonDown);
+    EXPECT_TRUE(tray->PressedButtons().Empty());
+    EXPECT_EQ(log, (Log{"down middle " + std::to_string((ShiftState{} + ssAlt + ssMiddle).Bits()) + " 0,0"}));
+}
+
+TEST_F(TrayIconTest, AShownMenuIsTheWholeRightClickOtherwiseOnClickRuns)
+{
+    AssignAllEvents();
+    SetUpLikeTheProgram();
+    const std::string right = std::to_string((ShiftState{} + ssRight).Bits());
+
+    menu.autoPopup = false;
+    Notify(m::RButtonDown, {1, 2});
+    log.clear();
+    Notify(m::RButtonUp, {1, 2});
+    EXPECT_EQ(log, (Log{"click right " + right + " 1,2", "up right " + right + " 1,2"}));
+
+    menu.autoPopup = true;
+    Notify(m::RButtonDown, {1, 2});
+    log.clear();
+    Notify(m::RButtonUp, {1, 2});
+    EXPECT_EQ(MenuOpenings(), 1);
+    EXPECT_EQ(log.back(), "up right " + right + " 1,2");
+    for (const auto& entry : log)
+        EXPECT_NE(entry.rfind("click", 0), 0u) << entry;
+}
+
+TEST_F(TrayIconTest, AnInactiveIconOpensNoMenuAndRunsNoDefaultItem)
+{
+    SetUpLikeTheProgram();
+    menu.items[2].isDefault = true;
+    tray->SetActive(false);
+    log.clear();
+    EXPECT_FALSE(tray->ShowMenuAt({1, 1}));
+    EXPECT_FALSE(tray->ClickDefaultItem());
+    EXPECT_TRUE(log.empty());
+}
+
+TEST_F(TrayIconTest, DoubleClickRunsTheFirstEnabledDefaultItemInsteadOfOnDblClick)
+{
+    AssignAllEvents();
+    SetUpLikeTheProgram();
+    const std::string dbl = std::to_string((ShiftState{} + ssDouble).Bits());
+
+    Notify(m::LButtonDblClk);
+    EXPECT_EQ(log, (Log{"dblclick", "down left " + dbl + " 0,0"}));
+
+    menu.items[1] = {.isDefault = true, .enabled = false};
+    menu.items[2] = {.isDefault = true, .enabled = true};
+    menu.items[3] = {.isDefault = true, .enabled = true};
+    log.clear();
+    Notify(m::LButtonDblClk);
+    EXPECT_EQ(log, (Log{"item 2", "down left " + dbl + " 0,0"}));
+}
+
+TEST_F(TrayIconTest, TheTipIsTheTextBeforeTheFirstBarCutTo63Characters)
+{
+    const std::wstring seventy(70, L'Ж');
+    struct Case {
+        std::wstring hint, tip;
+    };
+    const Case cases[] = {
+        {ProgramHint, ProgramHint},
+        {seventy, seventy.substr(0, 63)},
+        {std::wstring(63, L'x'), std::wstring(63, L'x')},
+        {L"Snap|long description", L"Snap"},
+        {L"a|b|c", L"a"},
+        {L"|after", L""},
+        {seventy + L"|tail", seventy.substr(0, 63)},
+        {L"", L""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(TrayTipText(c.hint), c.tip);
+}
+
+TEST_F(TrayIconTest, TheAddedRecordNamesTheWindowTheCallbackTheIconAndTheTip)
+{
+    tray->SetHint(L"Захват|изображения");
+    tray->SetIcon(IconToken);
+
+    ASSERT_FALSE(shell.calls.empty());
+    const ShellCall& add = shell.calls.back();
+    EXPECT_EQ(add.operation, NotifyOperation::Add);
+    EXPECT_EQ(add.record, (NotifyRecord{.window = WindowToken,
+                                        .id = 0,
+                                        .flags = 7,
+                                        .callbackMessage = 45140,
+                                        .icon = IconToken,
+                                        .tip = L"Захват"}));
+    EXPECT_TRUE(tray->IconAdded());
+}
+
+TEST_F(TrayIconTest, StartUpLeavesOneIconWithTheProgramsTip)
+{
+    tray->SetIcon(IconToken);       // added at once, as Active is true; the empty tip is sent again
+    tray->SetHint(ProgramHint);     // changed in place
+    tray->SetPopupMenu(&menu);
+    tray->Loaded();                 // removed and added once more
+
+    using enum NotifyOperation;
+    EXPECT_EQ(shell.Operations(), (std::vector{Delete, Add, Modify, Modify, Delete, Add}));
+    EXPECT_EQ(shell.calls.back().record.tip, ProgramHint);
+    EXPECT_TRUE(tray->IconAdded());
+}
+
+TEST_F(TrayIconTest, AnEmptyTipIsSentOnceMoreAsAModificationAfterASuccessfulAdd)
+{
+    using enum NotifyOperation;
+    tray->SetHint(L"|only a long part");
+    shell.calls.clear();
+    tray->SetIcon(IconToken);
+    EXPECT_EQ(shell.Operations(), (std::vector{Delete, Add, Modify}));
+
+    shell.calls.clear();
+    shell.addSucceeds = false;
+    tray->ShowTrayIcon();
+    EXPECT_EQ(shell.Operations(), (std::vector{Delete, Add}));
+}
+
+TEST_F(TrayIconTest, AnIconWithoutAnImageIsNeverAddedAndLosingTheImageRemovesIt)
+{
+    tray->SetHint(ProgramHint);
+    tray->Loaded();
+    tray->SetActive(false);
+    tray->SetActive(true);
+    for (const auto& call : shell.calls)
+        EXPECT_EQ(call.operation, NotifyOperation::Delete);
+    EXPECT_FALSE(tray->IconAdded());
+
+    tray->SetIcon(IconToken);
+    ASSERT_TRUE(tray->IconAdded());
+    shell.calls.clear();
+    tray->SetIcon(0);
+    EXPECT_EQ(shell.Operations(), (std::vector{NotifyOperation::Delete}));
+    EXPECT_FALSE(tray->IconAdded());
+}
+
+TEST_F(TrayIconTest, AFailedAddLeavesIconAddedFalseUntilALaterShowSucceeds)
+{
+    shell.addSucceeds = false;
+    tray->SetIcon(IconToken);
+    EXPECT_FALSE(tray->IconAdded());
+
+    // The hint change finds no icon, so it tries a whole add again rather than a modification.
+    shell.addSucceeds = true;
+    shell.calls.clear();
+    tray->SetHint(ProgramHint);
+    using enum NotifyOperation;
+    EXPECT_EQ(shell.Operations(), (std::vector{Delete, Add}));
+    EXPECT_TRUE(tray->IconAdded());
+}
+
+TEST_F(TrayIconTest, ActiveAddsAndRemovesTheIconOnlyWhenItChanges)
+{
+    SetUpLikeTheProgram();
+    using enum NotifyOperation;
+    tray->SetActive(true);
+    EXPECT_TRUE(shell.calls.empty());
+    tray->SetActive(false);
+    EXPECT_EQ(shell.Operations(), (std::vector{Delete}));
+    EXPECT_FALSE(tray->IconAdded());
+    tray->SetHint(L"other"); // not active: nothing is added
+    tray->SetActive(true);
+    EXPECT_EQ(shell.Operations(), (std::vector{Delete, Delete, Add}));
+    EXPECT_EQ(shell.calls.back().record.tip, L"other");
+}
+
+TEST_F(TrayIconTest, TaskbarCreatedAddsTheIconAgain)
+{
+    SetUpLikeTheProgram();
+    using enum NotifyOperation;
+    tray->SetEnabled(false); // not a mouse notification: the icon comes back all the same
+    EXPECT_TRUE(tray->HandleTrayMessage(TaskbarCreated, 0));
+    EXPECT_EQ(shell.Operations(), (std::vector{Delete, Add}));
+    EXPECT_EQ(shell.calls.back().record.tip, ProgramHint);
+    EXPECT_TRUE(tray->IconAdded());
+
+    shell.calls.clear();
+    tray->SetActive(false);
+    shell.calls.clear();
+    EXPECT_TRUE(tray->HandleTrayMessage(TaskbarCreated, 0));
+    EXPECT_TRUE(shell.calls.empty());
+    EXPECT_FALSE(tray->IconAdded());
+}
+
+TEST_F(TrayIconTest, MessagesGoToTheDefaultProcedureWhenDisabledOrNotTheCallback)
+{
+    AssignAllEvents();
+    SetUpLikeTheProgram();
+    EXPECT_FALSE(tray->HandleTrayMessage(0x0010 /* WM_CLOSE */, 0));
+    EXPECT_FALSE(tray->HandleTrayMessage(TrayCallbackMessage + 1, m::RButtonDown));
+
+    tray->SetEnabled(false);
+    EXPECT_FALSE(tray->HandleTrayMessage(TrayCallbackMessage, m::RButtonDown));
+    EXPECT_FALSE(tray->HandleTrayMessage(TrayCallbackMessage, m::RButtonUp));
+    EXPECT_TRUE(log.empty());
+    EXPECT_TRUE(tray->PressedButtons().Empty());
+}
+
+TEST_F(TrayIconTest, TheSecondForegroundSwitchRunsEvenWhenTheMenuFails)
+{
+    SetUpLikeTheProgram();
+    menu.trackThrows = true;
+    Notify(m::RButtonDown, {9, 9});
+    EXPECT_THROW(tray->HandleTrayMessage(TrayCallbackMessage, m::RButtonUp), std::runtime_error);
+    EXPECT_EQ(log, (Log{"cancel mode", "foreground", "process messages", "menu at 9,9", "foreground"}));
+    EXPECT_TRUE(tray->PressedButtons().Empty());
+}
+
+TEST_F(TrayIconTest, ADisabledNotifyWindowIsNotBroughtToTheFront)
+{
+    SetUpLikeTheProgram();
+    shell.windowEnabled = false;
+    EXPECT_TRUE(tray->ShowMenuAt({2, 3}));
+    EXPECT_EQ(log, (Log{"cancel mode", "process messages", "menu at 2,3"}));
+}
+
+TEST_F(TrayIconTest, DestructionStopsEventsAndDeletesTheIconWithTheLastRecord)
+{
+    SetUpLikeTheProgram();
+    const NotifyRecord shown = tray->NotifyData();
+    tray->Destroy();
+    EXPECT_FALSE(tray->Enabled());
+    EXPECT_FALSE(tray->IconAdded());
+    ASSERT_EQ(shell.calls.size(), 1u);
+    EXPECT_EQ(shell.calls[0].operation, NotifyOperation::Delete);
+    EXPECT_EQ(shell.calls[0].record, shown);
+    EXPECT_FALSE(tray->HandleTrayMessage(TrayCallbackMessage, m::RButtonDown));
+    EXPECT_TRUE(tray->HandleTrayMessage(TaskbarCreated, 0));
+    EXPECT_FALSE(tray->IconAdded()) << "a shell restart during destruction must not bring it back";
+
+    tray.reset(); // the destructor does not delete twice
+    EXPECT_EQ(shell.calls.size(), 1u);
+}
+
+TEST_F(TrayIconTest, TheDestructorDeletesTheIcon)
+{
+    SetUpLikeTheProgram();
+    tray.reset();
+    EXPECT_EQ(shell.Operations(), (std::vector{NotifyOperation::Delete}));
+    EXPECT_EQ(shell.calls[0].record.window, WindowToken);
+}
+
+} // namespace
+} // namespace snaprill

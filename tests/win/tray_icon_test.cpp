@@ -1,0 +1,220 @@
+#include "tray/NotifyIconData.h"
+#include "tray/PopupMenu.h"
+#include "tray/TrayShell.h"
+
+#include <windows.h>
+#include <shellapi.h>
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace snaprill::win {
+namespace {
+
+const std::wstring ProgramHint = L"Захват изображения";
+
+// True while the shell holds an icon for (window, 0): only an existing icon can be modified.
+bool ShellHasIcon(HWND window)
+{
+    NOTIFYICONDATAW data{};
+    data.cbSize = NOTIFYICONDATAW_V1_SIZE;
+    data.hWnd = window;
+    data.uID = 0;
+    return ::Shell_NotifyIconW(NIM_MODIFY, &data) != FALSE;
+}
+
+std::wstring ClassOf(HWND window)
+{
+    wchar_t name[64]{};
+    ::GetClassNameW(window, name, 64);
+    return name;
+}
+
+void FillProgramMenu(TPopupMenu& menu, std::vector<std::wstring>& chosen)
+{
+    for (const wchar_t* caption : {L"Setting", L"-", L"About", L"Close"}) {
+        TMenuItem item{.Caption = caption};
+        if (!item.IsSeparator())
+            item.OnClick = [&chosen, caption] { chosen.push_back(caption); };
+        menu.Add(std::move(item));
+    }
+}
+
+class TrayIconWin : public ::testing::Test {
+protected:
+    void SetUp() override { image.reset(::CopyIcon(::LoadIconW(nullptr, IDI_APPLICATION))); }
+    UniqueIcon image;
+};
+
+TEST(NotifyIconData, IsTheFirstWideLayoutWithTheTipCutTo63WideCharacters)
+{
+    const std::wstring seventy(70, L'Ж');
+    const NOTIFYICONDATAW data = ToNotifyIconData(NotifyRecord{
+        .window = 0x1234, .id = 0, .flags = 7, .callbackMessage = 45140, .icon = 0x77, .tip = seventy});
+
+    EXPECT_EQ(data.cbSize, NOTIFYICONDATAW_V1_SIZE);
+    EXPECT_EQ(data.cbSize, offsetof(NOTIFYICONDATAW, szTip) + 64 * sizeof(wchar_t));
+    EXPECT_EQ(data.hWnd, reinterpret_cast<HWND>(0x1234));
+    EXPECT_EQ(data.uFlags, static_cast<UINT>(NIF_MESSAGE | NIF_ICON | NIF_TIP));
+    EXPECT_EQ(data.uCallbackMessage, 45140u);
+    EXPECT_EQ(data.hIcon, reinterpret_cast<HICON>(0x77));
+    EXPECT_EQ(std::wstring(data.szTip), seventy.substr(0, 63));
+
+    const NOTIFYICONDATAW program = ToNotifyIconData(NotifyRecord{.tip = ProgramHint});
+    EXPECT_EQ(std::wstring(program.szTip), ProgramHint);
+}
+
+TEST_F(TrayIconWin, NotifyWindowIsAHiddenTopLevelToolWindowWithoutATitle)
+{
+    TTrayIcon tray;
+    const HWND window = tray.NotifyWindow();
+    ASSERT_TRUE(::IsWindow(window));
+    EXPECT_EQ(ClassOf(window), L"SnaprillTrayWindow");
+    EXPECT_TRUE(::GetWindowLongPtrW(window, GWL_EXSTYLE) & WS_EX_TOOLWINDOW);
+    EXPECT_TRUE(::GetWindowLongPtrW(window, GWL_STYLE) & WS_POPUP);
+    EXPECT_FALSE(::IsWindowVisible(window));
+    EXPECT_EQ(::GetAncestor(window, GA_PARENT), ::GetDesktopWindow());
+    EXPECT_EQ(::GetWindowTextLengthW(window), 0);
+    RECT rect{};
+    ::GetWindowRect(window, &rect);
+    EXPECT_EQ(rect.right - rect.left, 0);
+    EXPECT_EQ(rect.bottom - rect.top, 0);
+    EXPECT_TRUE(tray.Active());
+    EXPECT_TRUE(tray.Enabled());
+    EXPECT_FALSE(tray.IconAdded()) << "nothing is shown before an icon is set";
+}
+
+TEST_F(TrayIconWin, TheShellHoldsTheIconFromLoadedToDestruction)
+{
+    HWND window = nullptr;
+    {
+        TTrayIcon tray;
+        window = tray.NotifyWindow();
+        tray.SetIcon(image.get());
+        tray.SetHint(ProgramHint);
+        tray.Loaded();
+        ASSERT_TRUE(tray.IconAdded()) << "the shell refused the icon";
+        EXPECT_NE(tray.Icon(), image.get()) << "the component keeps its own copy";
+        EXPECT_TRUE(ShellHasIcon(window));
+
+        tray.SetIcon(nullptr);
+        EXPECT_FALSE(tray.IconAdded());
+        EXPECT_FALSE(ShellHasIcon(window));
+        tray.SetIcon(image.get());
+        EXPECT_TRUE(ShellHasIcon(window));
+    }
+    EXPECT_FALSE(ShellHasIcon(window)) << "destruction removes the icon";
+}
+
+TEST_F(TrayIconWin, TaskbarCreatedBringsBackAnIconTheShellHasLost)
+{
+    TTrayIcon tray;
+    tray.SetIcon(image.get());
+    tray.SetHint(ProgramHint);
+    tray.Loaded();
+    ASSERT_TRUE(tray.IconAdded());
+
+    // A re-created shell has forgotten every icon.
+    NOTIFYICONDATAW lost{};
+    lost.cbSize = NOTIFYICONDATAW_V1_SIZE;
+    lost.hWnd = tray.NotifyWindow();
+    ASSERT_TRUE(::Shell_NotifyIconW(NIM_DELETE, &lost));
+    ASSERT_FALSE(ShellHasIcon(tray.NotifyWindow()));
+
+    ::SendMessageW(tray.NotifyWindow(), ::RegisterWindowMessageW(L"TaskbarCreated"), 0, 0);
+    EXPECT_TRUE(ShellHasIcon(tray.NotifyWindow()));
+    EXPECT_TRUE(tray.IconAdded());
+}
+
+TEST(PopupMenu, BuildsTheProgramsMenuAndRunsTheChosenItemFromItsCommand)
+{
+    std::vector<std::wstring> chosen;
+    TPopupMenu menu;
+    FillProgramMenu(menu, chosen);
+    menu.SetEnabled(3, false);
+    menu.SetDefault(2, true);
+
+    const HMENU handle = menu.Handle();
+    ASSERT_EQ(::GetMenuItemCount(handle), 4);
+    EXPECT_TRUE(::GetMenuState(handle, 1, MF_BYPOSITION) & MF_SEPARATOR);
+    wchar_t caption[32]{};
+    ::GetMenuStringW(handle, 0, caption, 32, MF_BYPOSITION);
+    EXPECT_EQ(std::wstring(caption), L"Setting");
+    EXPECT_TRUE(::GetMenuState(handle, 3, MF_BYPOSITION) & MF_GRAYED);
+    EXPECT_EQ(::GetMenuDefaultItem(handle, TRUE, 0), 2u);
+
+    TTrayIcon tray;
+    tray.SetPopupMenu(&menu);
+    ::SendMessageW(tray.MenuWindow(), WM_COMMAND, TPopupMenu::CommandId(2), 0);
+    ::SendMessageW(tray.NotifyWindow(), WM_COMMAND, TPopupMenu::CommandId(0), 0); // not the menu's owner
+    EXPECT_EQ(chosen, (std::vector<std::wstring>{L"About"}));
+}
+
+TEST(PopupMenu, ItsDestructionClearsTheTraysReference)
+{
+    TTrayIcon tray;
+    {
+        TPopupMenu menu;
+        tray.SetPopupMenu(&menu);
+        EXPECT_EQ(tray.PopupMenu(), &menu);
+    }
+    EXPECT_EQ(tray.PopupMenu(), nullptr);
+}
+
+// The menu opened by a right click runs its own modal loop; a timer inside it looks at the menu
+// window and then chooses the first item with the keyboard.
+struct OpenMenuProbe {
+    static inline bool seen = false;
+    static inline RECT rect{};
+    static void CALLBACK Look(HWND, UINT, UINT_PTR timer, DWORD) noexcept
+    {
+        ::KillTimer(nullptr, timer);
+        const HWND menuWindow = ::FindWindowW(L"#32768", nullptr); // the system's menu window class
+        if (!menuWindow || !::IsWindowVisible(menuWindow)) {
+            ::EndMenu();
+            return;
+        }
+        seen = true;
+        ::GetWindowRect(menuWindow, &rect);
+        ::PostMessageW(menuWindow, WM_KEYDOWN, VK_DOWN, 0);
+        ::PostMessageW(menuWindow, WM_KEYDOWN, VK_RETURN, 0);
+    }
+};
+
+void DispatchPendingMessages()
+{
+    MSG message{};
+    while (::PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE))
+        ::DispatchMessageW(&message);
+}
+
+TEST_F(TrayIconWin, ARightClickOpensTheMenuAtTheCursorAndTheChosenItemRunsAfterItCloses)
+{
+    std::vector<std::wstring> chosen;
+    TPopupMenu menu;
+    FillProgramMenu(menu, chosen);
+    TTrayIcon tray;
+    tray.SetIcon(image.get());
+    tray.SetHint(ProgramHint);
+    tray.SetPopupMenu(&menu);
+    tray.Loaded();
+
+    ASSERT_TRUE(::SetCursorPos(120, 130));
+    ::SendMessageW(tray.NotifyWindow(), TrayCallbackMessage, 0, WM_RBUTTONDOWN);
+    const UINT_PTR timer = ::SetTimer(nullptr, 0, 300, &OpenMenuProbe::Look);
+    ASSERT_NE(timer, 0u);
+    ::SendMessageW(tray.NotifyWindow(), TrayCallbackMessage, 0, WM_RBUTTONUP);
+
+    ASSERT_TRUE(OpenMenuProbe::seen) << "no menu window while the menu was open";
+    EXPECT_EQ(OpenMenuProbe::rect.left, 120);
+    EXPECT_EQ(OpenMenuProbe::rect.top, 130);
+    EXPECT_TRUE(chosen.empty()) << "the handler runs only once the command is dispatched";
+    EXPECT_TRUE(tray.PressedButtons().Empty());
+    DispatchPendingMessages();
+    EXPECT_EQ(chosen, (std::vector<std::wstring>{L"Setting"}));
+}
+
+} // namespace
+} // namespace snaprill::win

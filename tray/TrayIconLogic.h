@@ -1,0 +1,102 @@
+#pragma once
+// The tray icon's state and behaviour, apart from Windows: when the icon is added, changed and
+// removed, what goes into the shell's record, and how the shell's mouse notifications become the
+// component's events and its right-click menu.
+#include "tray/TrayMouse.h"
+#include "tray/TrayShellPort.h"
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace snaprill {
+
+// The private message the shell sends to the notify window about the mouse on the icon.
+inline constexpr std::uint32_t TrayCallbackMessage = 45140;
+
+// NIF_MESSAGE | NIF_ICON | NIF_TIP.
+inline constexpr std::uint32_t TrayNotifyFlags = 0x1 | 0x2 | 0x4;
+
+// The tip holds 63 characters and the terminating zero.
+inline constexpr std::size_t TrayTipLength = 63;
+
+// The text before the first "|", all of it when there is none.
+std::wstring_view ShortHint(std::wstring_view hint);
+
+// The short hint cut to the tip's length.
+std::wstring TrayTipText(std::wstring_view hint);
+
+struct NotifyWindowInfo {
+    std::uintptr_t handle = 0;
+    // The message number the shell broadcasts as "TaskbarCreated" after it has been re-created.
+    std::uint32_t taskbarCreatedMessage = 0;
+};
+
+class TrayIconLogic {
+public:
+    // The port and the events must outlive the object.
+    TrayIconLogic(TrayShellPort& port, const TrayIconEvents& events, NotifyWindowInfo window);
+    ~TrayIconLogic();
+    TrayIconLogic(const TrayIconLogic&) = delete;
+    TrayIconLogic& operator=(const TrayIconLogic&) = delete;
+
+    // Called once the owner has set the icon, the hint and the menu.
+    void Loaded();
+    // No more events, then the icon leaves the notification area. Runs once; the destructor calls it.
+    void Destroy();
+
+    bool Active() const { return active_; }
+    void SetActive(bool active);
+    bool Enabled() const { return enabled_; }
+    void SetEnabled(bool enabled) { enabled_ = enabled; }
+    bool IconAdded() const { return iconAdded_; }
+    ButtonSet PressedButtons() const { return pressed_; }
+    const std::wstring& Hint() const { return hint_; }
+    void SetHint(std::wstring hint);
+    // A token of the icon image; 0 is no image. Every call counts as a change of the image.
+    std::uintptr_t Icon() const { return icon_; }
+    void SetIcon(std::uintptr_t icon);
+    // Not owned; null for none.
+    TrayMenu* PopupMenu() const { return menu_; }
+    void SetPopupMenu(TrayMenu* menu) { menu_ = menu; }
+
+    void ShowTrayIcon();
+    void HideTrayIcon();
+    void RefreshTrayIcon();
+    // The record as last filled, the one the next delete sends.
+    const NotifyRecord& NotifyData() const { return notifyData_; }
+
+    // The notify window's messages. False: not handled here, the caller returns the default
+    // window procedure's result; true: handled, the result is 0.
+    bool HandleTrayMessage(std::uint32_t message, std::intptr_t lParam);
+
+    // Opens the pop-up menu at the point; false when it was not shown.
+    bool ShowMenuAt(Point at);
+    // Runs the first enabled default item of the menu; false when none ran.
+    bool ClickDefaultItem();
+
+private:
+    void FillNotifyData();
+    ShiftState CurrentShiftState();
+    void HandleMouse(std::uint32_t mouseMessage);
+    void Click(MouseButton button, ShiftState shift, Point at);
+    void DoubleClick();
+    void BringNotifyWindowToFront();
+    void MouseDown(MouseButton button, ShiftState shift, Point at);
+    void MouseUp(MouseButton button, ShiftState shift, Point at);
+
+    TrayShellPort& port_;
+    const TrayIconEvents& events_;
+    const NotifyWindowInfo window_;
+    bool active_ = true;
+    bool iconAdded_ = false;
+    bool enabled_ = true;
+    bool destroying_ = false;
+    ButtonSet pressed_;
+    NotifyRecord notifyData_;
+    std::uintptr_t icon_ = 0;
+    std::wstring hint_;
+    TrayMenu* menu_ = nullptr;
+};
+
+} // namespace snaprill
