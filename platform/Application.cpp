@@ -3,6 +3,8 @@
 #include "platform/ErrorReport.h"
 #include "platform/Form.h"
 
+#include <commctrl.h>
+
 #include <vector>
 
 namespace snaprill::win {
@@ -40,6 +42,10 @@ LRESULT Application::OwnerWindowClass::HandleMessage(UINT message, WPARAM wParam
 
 void Application::Initialize()
 {
+    const INITCOMMONCONTROLSEX controls{.dwSize = sizeof(INITCOMMONCONTROLSEX),
+                                        .dwICC = ICC_STANDARD_CLASSES | ICC_TREEVIEW_CLASSES |
+                                                 ICC_LISTVIEW_CLASSES};
+    ::InitCommonControlsEx(&controls);
     pointerShapes_[0] = ::LoadCursorW(nullptr, IDC_ARROW);
     owner_.Create(title_);
     SetErrorReportTarget(title_, owner_.Handle());
