@@ -2,10 +2,10 @@
 
 #include "platform/Application.h"
 #include "platform/Clipboard.h"
+#include "platform/FrameOutline.h"
 #include "platform/ModulePath.h"
+#include "res/resource.h"
 #include "settings/SettingsFilePath.h"
-
-#include <algorithm>
 
 namespace snaprill::win {
 
@@ -14,6 +14,7 @@ TFrmMain::TFrmMain() = default;
 TFrmMain::~TFrmMain()
 {
     FormDestroy();
+    TrayIcon.reset(); // the icon leaves the notification area before the window goes
 }
 
 void TFrmMain::Create()
@@ -36,7 +37,28 @@ void TFrmMain::Create()
                              .move = [this](Point p) { ImgMouseMove(p); },
                              .up = [this](MouseButton b, Point p) { ImgMouseUp(b, p); },
                          });
+    CreateTrayIcon();
     FormCreate();
+}
+
+void TFrmMain::CreateTrayIcon()
+{
+    PMenu.Add({.Caption = L"Setting", .OnClick = [this] { PISettingClick(); }});
+    PMenu.Add({.Caption = L"-"});
+    PMenu.Add({.Caption = L"About", .OnClick = [this] { PIAboutClick(); }});
+    PMenu.Add({.Caption = L"Close", .OnClick = [this] { PICloseClick(); }});
+
+    TrayIcon = std::make_unique<TTrayIcon>();
+    // Kept inactive while it is being set up, so the icon is added once, with everything in place,
+    // instead of being added on the image and removed and added again when loading completes.
+    TrayIcon->SetActive(false);
+    TrayIcon->SetHint(L"Захват изображения");
+    TrayIcon->SetPopupMenu(&PMenu);
+    const UniqueIcon image(static_cast<HICON>(::LoadImageW(
+        ::GetModuleHandleW(nullptr), MAKEINTRESOURCEW(IDI_SNAPRILL), IMAGE_ICON,
+        ::GetSystemMetrics(SM_CXSMICON), ::GetSystemMetrics(SM_CYSMICON), LR_DEFAULTCOLOR)));
+    TrayIcon->SetIcon(image.get());
+    TrayIcon->SetActive(true);
 }
 
 void TFrmMain::FormCreate()
@@ -44,7 +66,7 @@ void TFrmMain::FormCreate()
     Selection.Selecting = true;
     // An empty slot shows the default pointer, so a missing cursor resource is no error.
     Application::Instance().SetPointerShape(
-        SelectionPointerSlot, ::LoadCursorW(::GetModuleHandleW(nullptr), L"MYCURSOR1"));
+        SelectionPointerSlot, ::LoadCursorW(::GetModuleHandleW(nullptr), SNAPRILL_SELECTION_CURSOR));
     IniFile_ = std::make_unique<TIniFile>(profileService_, SettingsFilePath(ModuleFileName()));
     RegisterCaptureHotKey(*IniFile_, *this);
 }
@@ -105,22 +127,8 @@ void TFrmMain::WMActivate(WPARAM state, LPARAM other)
 
 void TFrmMain::InvertFrame(Point start, Point end)
 {
-    const HDC dc = Img.PictureDc();
-    if (!dc)
-        return;
-    // Selecting a pen resets the raster operation, so R2_NOT is set right before drawing.
-    ::SetROP2(dc, R2_NOT);
-    const POINT corners[] = {{start.x, start.y}, {start.x, end.y}, {end.x, end.y}, {end.x, start.y}};
-    for (int i = 0; i < 4; ++i) {
-        const POINT from = corners[i];
-        const POINT to = corners[(i + 1) % 4];
-        ::MoveToEx(dc, from.x, from.y, nullptr);
-        ::LineTo(dc, to.x, to.y);
-        // Only the one-pixel segment changed; repaint just that.
-        const RECT changed{std::min(from.x, to.x), std::min(from.y, to.y), std::max(from.x, to.x) + 1,
-                           std::max(from.y, to.y) + 1};
-        Img.Invalidate(changed);
-    }
+    if (const HDC dc = Img.PictureDc())
+        InvertFrameOutline(dc, start, end, [this](const RECT& changed) { Img.Invalidate(changed); });
 }
 
 void TFrmMain::CopyRectToClipboard(const Rect& rect)

@@ -7,6 +7,8 @@
 #include "platform/PictureControl.h"
 #include "settings/IniFile.h"
 #include "settings/Win32ProfileService.h"
+#include "tray/PopupMenu.h"
+#include "tray/TrayShell.h"
 
 #include <memory>
 
@@ -21,6 +23,8 @@ public:
     void Create();
 
     TIniFile& IniFile() { return *IniFile_; }
+    // The capture hotkey's registration on this window, for the settings dialog.
+    HotKeyService& HotKeys() { return *this; }
 
     // Menu commands.
     void PISettingClick();
@@ -56,7 +60,12 @@ private:
     bool Register(int id, uint16_t modifiers, uint16_t virtualKey) override;
     void Unregister(int id) override;
 
+    void CreateTrayIcon();
+
     PictureControl Img;
+    // The menu outlives the icon that shows it.
+    TPopupMenu PMenu;
+    std::unique_ptr<TTrayIcon> TrayIcon;
     OverlaySelection Selection{*this};
     int pointerSlot_ = DefaultPointerSlot;
     Win32ProfileService profileService_;

@@ -32,10 +32,11 @@ void CopyToClipboard(GrabbedBitmap&& bitmap, HWND owner)
     ::EmptyClipboard();
     Put(CF_BITMAP, bitmap.bitmap.get());
     bitmap.bitmap.release(); // the clipboard's now
-    if (bitmap.palette) {
-        Put(CF_PALETTE, bitmap.palette.get());
+    // The palette only helps palette displays read the bitmap. A system that refuses it (Wine
+    // refuses the empty palette of a true-colour display) must not turn the capture into an
+    // error: the image is on the clipboard already.
+    if (bitmap.palette && ::SetClipboardData(CF_PALETTE, bitmap.palette.get()))
         bitmap.palette.release();
-    }
 }
 
 } // namespace snaprill::win

@@ -3,9 +3,9 @@
 
 namespace snaprill::win {
 
-// Empties the clipboard and puts the bitmap as CF_BITMAP and its palette, when it has one, as
-// CF_PALETTE. The clipboard takes over both handles; on failure they stay with `bitmap`, which
-// releases them. Opened once, with `owner` as the clipboard owner: "Cannot open clipboard" when
+// Empties the clipboard and puts the bitmap as CF_BITMAP and its palette, when it has one and the
+// system takes it, as CF_PALETTE. The clipboard takes over what it accepts; the rest stays with
+// `bitmap`, which releases it. Opened once, with `owner` as the clipboard owner: "Cannot open clipboard" when
 // another program holds it.
 void CopyToClipboard(GrabbedBitmap&& bitmap, HWND owner);
 

@@ -9,6 +9,7 @@ namespace {
 
 std::wstring g_title = L"Snaprill";
 HWND g_owner = nullptr;
+ErrorReportSink g_sink = nullptr;
 
 std::wstring TextOf(std::exception_ptr error)
 {
@@ -47,6 +48,11 @@ void SetErrorReportTarget(std::wstring title, HWND owner) noexcept
     g_owner = owner;
 }
 
+void SetErrorReportSink(ErrorReportSink sink) noexcept
+{
+    g_sink = sink;
+}
+
 void ReportException(std::exception_ptr error) noexcept
 {
     try {
@@ -55,6 +61,10 @@ void ReportException(std::exception_ptr error) noexcept
         // A drag in progress must not keep the mouse while the message box is up.
         ::ReleaseCapture();
         const std::wstring text = ErrorReportText(TextOf(error));
+        if (g_sink) {
+            g_sink(text);
+            return;
+        }
         // Owned by the window the user works in (the overlay is topmost), else by the application.
         const HWND active = ::GetActiveWindow();
         const HWND owner = active && ::IsWindowVisible(active) ? active : g_owner;

@@ -152,7 +152,6 @@ void TrayIconLogic::MouseUp(MouseButton button, ShiftState shift, Point at)
 void TrayIconLogic::HandleMouse(std::uint32_t mouseMessage)
 {
     namespace m = tray_mouse;
-    using enum MouseButton;
     using enum ShiftFlag;
     const Point at = port_.CursorPos();
     const ShiftState shift = CurrentShiftState();
@@ -162,42 +161,42 @@ void TrayIconLogic::HandleMouse(std::uint32_t mouseMessage)
             events_.OnMouseMove(shift, at.x, at.y);
         break;
     case m::LButtonDown:
-        MouseDown(mbLeft, shift + ssLeft, at);
-        pressed_.Add(mbLeft);
+        MouseDown(MouseButton::Left, shift + ssLeft, at);
+        pressed_.Add(MouseButton::Left);
         break;
     case m::LButtonUp:
-        if (pressed_.Contains(mbLeft)) {
-            pressed_.Remove(mbLeft);
-            Click(mbLeft, shift + ssLeft, at);
+        if (pressed_.Contains(MouseButton::Left)) {
+            pressed_.Remove(MouseButton::Left);
+            Click(MouseButton::Left, shift + ssLeft, at);
         }
-        MouseUp(mbLeft, shift + ssLeft, at);
+        MouseUp(MouseButton::Left, shift + ssLeft, at);
         break;
     case m::LButtonDblClk:
         DoubleClick();
-        MouseDown(mbLeft, shift + ssDouble, at);
+        MouseDown(MouseButton::Left, shift + ssDouble, at);
         break;
     case m::RButtonDown:
-        MouseDown(mbRight, shift + ssRight, at);
-        pressed_.Add(mbRight);
+        MouseDown(MouseButton::Right, shift + ssRight, at);
+        pressed_.Add(MouseButton::Right);
         break;
     case m::RButtonUp:
-        if (pressed_.Contains(mbRight)) {
-            pressed_.Remove(mbRight);
-            Click(mbRight, shift + ssRight, at);
+        if (pressed_.Contains(MouseButton::Right)) {
+            pressed_.Remove(MouseButton::Right);
+            Click(MouseButton::Right, shift + ssRight, at);
         }
-        MouseUp(mbRight, shift + ssRight, at);
+        MouseUp(MouseButton::Right, shift + ssRight, at);
         break;
     case m::RButtonDblClk:
-        MouseDown(mbRight, shift + ssDouble, at);
+        MouseDown(MouseButton::Right, shift + ssDouble, at);
         break;
     case m::MButtonDown:
-        MouseDown(mbMiddle, shift + ssMiddle, at);
+        MouseDown(MouseButton::Middle, shift + ssMiddle, at);
         break;
     case m::MButtonUp:
-        MouseUp(mbMiddle, shift + ssMiddle, at);
+        MouseUp(MouseButton::Middle, shift + ssMiddle, at);
         break;
     case m::MButtonDblClk:
-        MouseDown(mbMiddle, shift + ssDouble, at);
+        MouseDown(MouseButton::Middle, shift + ssDouble, at);
         break;
     default:
         break;
@@ -206,7 +205,7 @@ void TrayIconLogic::HandleMouse(std::uint32_t mouseMessage)
 
 void TrayIconLogic::Click(MouseButton button, ShiftState shift, Point at)
 {
-    if (button == MouseButton::mbRight && ShowMenuAt(at))
+    if (button == MouseButton::Right && ShowMenuAt(at))
         return;
     if (events_.OnClick)
         events_.OnClick(button, shift, at.x, at.y);

@@ -1,12 +1,12 @@
 #pragma once
 // The mouse vocabulary of the tray icon: buttons, shift states, the mouse-message codes the shell
 // reports in its callback, and the component's events.
+#include "common/MouseButton.h"
+
 #include <cstdint>
 #include <functional>
 
 namespace snaprill {
-
-enum class MouseButton : std::uint8_t { mbLeft, mbRight, mbMiddle };
 
 enum class ShiftFlag : std::uint8_t {
     ssShift = 1 << 0,

@@ -10,6 +10,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 
 namespace snaprill::win {
 
@@ -61,14 +62,16 @@ private:
     UniqueWindow CreateHiddenWindow(HINSTANCE instance);
     void ForgetPopupMenu();
 
-    UniqueWindow notifyWindow_;
-    UniqueWindow menuWindow_;
     UniqueIcon icon_;
     TPopupMenu* popupMenu_ = nullptr;
     std::unique_ptr<ShellPort> port_;
     std::unique_ptr<MenuBinding> menuBinding_;
     // Emplaced once both windows exist; messages before that go to the default procedure.
     std::optional<TrayIconLogic> logic_;
+    // Declared last, so that a constructor that fails destroys the windows while the members their
+    // procedure looks at still exist.
+    UniqueWindow notifyWindow_;
+    UniqueWindow menuWindow_;
 };
 
 } // namespace snaprill::win

@@ -417,6 +417,7 @@ class BackgroundProcess:
             with self._changed:
                 self._lines.append(line)
                 self._changed.notify_all()
+        self.process.stdout.close()
         with self._changed:
             self._changed.notify_all()
 
@@ -435,6 +436,7 @@ class BackgroundProcess:
         """The first line from index start on that matches the regular expression (re.search)."""
         regex = re.compile(pattern)
         deadline = time.monotonic() + timeout
+        exited_at = None
         with self._changed:
             while True:
                 for line in self._lines[start:]:
@@ -442,7 +444,13 @@ class BackgroundProcess:
                     if match:
                         return match
                 remaining = deadline - time.monotonic()
-                if remaining <= 0 or (not self._reader.is_alive() and self.process.poll() is not None):
+                if self.process.poll() is not None:
+                    # Ended: allow the reader a moment for its last lines (a child may keep the pipe open).
+                    if exited_at is None:
+                        exited_at = time.monotonic()
+                    elif time.monotonic() - exited_at > 0.5:
+                        remaining = 0
+                if remaining <= 0:
                     raise TimeoutError(f"{self.name}: no line matching {pattern!r} within {timeout:.1f} s; "
                                        f"got {self._lines!r}")
                 self._changed.wait(min(remaining, 0.2))
@@ -840,24 +848,35 @@ class WineSession:
 
     def run(self, args: Sequence[str], timeout: float = 60, input: Optional[bytes] = None,
             cwd: Optional[Union[str, Path]] = None) -> subprocess.CompletedProcess:
-        """Runs a command to its end (killed by PID at the timeout) and returns its output as bytes."""
-        process = self.popen(args, stdin=subprocess.PIPE if input is not None else subprocess.DEVNULL,
-                             stdout=subprocess.PIPE, stderr=subprocess.PIPE, cwd=cwd)
-        try:
-            out, err = process.communicate(input=input, timeout=timeout)
-        except subprocess.TimeoutExpired:
-            _end_process(process, grace=0.5)
-            raise TimeoutError(f"{' '.join(args)} did not end within {timeout} s")
-        finally:
-            with contextlib.suppress(ValueError):
-                self._processes.remove(process)
-        return subprocess.CompletedProcess(args, process.returncode, out, err)
+        """Runs a command to its end (killed by PID at the timeout) and returns its output as bytes.
+
+        The output goes through files, not pipes: the first Wine process of a prefix starts Wine's
+        system processes, which inherit its standard handles and would hold a pipe open."""
+        with tempfile.TemporaryFile() as out, tempfile.TemporaryFile() as err:
+            process = self.popen(args, stdin=subprocess.PIPE if input is not None else subprocess.DEVNULL,
+                                 stdout=out, stderr=err, cwd=cwd)
+            try:
+                if input is not None:
+                    process.stdin.write(input)
+                    process.stdin.close()
+                process.wait(timeout=timeout)
+            except subprocess.TimeoutExpired:
+                _end_process(process, grace=0.5)
+                raise TimeoutError(f"{' '.join(map(str, args))} did not end within {timeout} s")
+            finally:
+                with contextlib.suppress(ValueError):
+                    self._processes.remove(process)
+            out.seek(0)
+            err.seek(0)
+            return subprocess.CompletedProcess(args, process.returncode, out.read(), err.read())
 
     def run_wine(self, *args: str, timeout: float = 60) -> subprocess.CompletedProcess:
         return self.run(["wine", *args], timeout=timeout)
 
     def background(self, args: Sequence[str], name: str) -> BackgroundProcess:
-        process = self.popen(args, stdout=subprocess.PIPE, stderr=self._log_file(name + "-stderr"))
+        """Starts a process whose stdout lines are collected (stderr goes to the session's log)."""
+        with self._log_file(name + "-stderr") as log:
+            process = self.popen(args, stdout=subprocess.PIPE, stderr=log)
         return BackgroundProcess(process, name)
 
     # ---- the probe ------------------------------------------------------------------------
@@ -1054,7 +1073,7 @@ class WineSession:
 
     def screenshot(self, path: Optional[Union[str, Path]] = None) -> Image:
         """The whole screen exactly as X holds it (the pointer is not in it); saved as PNG when a path is given."""
-        result = self.run(["import", "-window", "root", "ppm:-"], timeout=60)
+        result = self.run(["import", "-window", "root", "-depth", "8", "ppm:-"], timeout=60)
         if result.returncode != 0:
             raise HarnessError(f"import failed: {result.stderr.decode().strip()}")
         image = Image.from_ppm(result.stdout)

@@ -12,7 +12,6 @@ namespace snaprill {
 namespace {
 
 namespace m = tray_mouse;
-using enum MouseButton;
 using enum ShiftFlag;
 
 constexpr std::uintptr_t WindowToken = 0x1234;

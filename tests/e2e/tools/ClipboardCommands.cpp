@@ -137,4 +137,35 @@ int ClipboardBitmapCommand(const Args&)
     return Ok;
 }
 
+// clipboard-put-bitmap <left> <top> <right> <bottom>: puts that rectangle of the screen on the
+// clipboard as CF_BITMAP, so that the harness's image path can be checked against a screenshot.
+int ClipboardPutBitmapCommand(const Args& args)
+{
+    const auto left = static_cast<int>(ParseNumber(Arg(args, 0, L"left")));
+    const auto top = static_cast<int>(ParseNumber(Arg(args, 1, L"top")));
+    const auto right = static_cast<int>(ParseNumber(Arg(args, 2, L"right")));
+    const auto bottom = static_cast<int>(ParseNumber(Arg(args, 3, L"bottom")));
+    win::WindowDc screen(nullptr);
+    win::UniqueMemoryDc memory(::CreateCompatibleDC(screen.get()));
+    win::UniqueBitmap bitmap(::CreateCompatibleBitmap(screen.get(), right - left, bottom - top));
+    if (!memory || !bitmap)
+        return Failed;
+    {
+        win::SelectedObject selected(memory.get(), bitmap.get());
+        ::BitBlt(memory.get(), 0, 0, right - left, bottom - top, screen.get(), left, top, SRCCOPY);
+    }
+    OpenedClipboard clipboard;
+    if (!clipboard) {
+        Print(L"cannot open clipboard");
+        return Failed;
+    }
+    ::EmptyClipboard();
+    // The clipboard owns the bitmap once SetClipboardData accepts it.
+    if (!::SetClipboardData(CF_BITMAP, bitmap.get()))
+        return Failed;
+    bitmap.release();
+    Print(L"put");
+    return Ok;
+}
+
 } // namespace probe

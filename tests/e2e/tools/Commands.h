@@ -26,6 +26,7 @@ int ClipboardOwnerCommand(const Args& args);
 int ClipboardBusyCommand(const Args& args);
 int ClipboardHoldCommand(const Args& args);
 int ClipboardBitmapCommand(const Args& args);
+int ClipboardPutBitmapCommand(const Args& args);
 
 int TrayShellCommand(const Args& args);
 int NotifyIconCommand(const Args& args);

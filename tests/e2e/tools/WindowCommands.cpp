@@ -150,15 +150,16 @@ int ForegroundCommand(const Args&)
     return Ok;
 }
 
+// The handle is the only useful identity of a shape across processes (each process loads its own
+// copy of a system cursor), so tests compare handles taken in different states.
 int CursorCommand(const Args&)
 {
     CURSORINFO info{.cbSize = sizeof(CURSORINFO)};
     if (!::GetCursorInfo(&info))
         return Failed;
-    const bool arrow = info.hCursor && info.hCursor == ::LoadCursorW(nullptr, IDC_ARROW);
     Print(std::wstring(info.flags & CURSOR_SHOWING ? L"shown" : L"hidden") + L" " +
-          Hex(reinterpret_cast<unsigned long long>(info.hCursor)) + L" " + (arrow ? L"arrow" : L"other") + L" " +
-          std::to_wstring(info.ptScreenPos.x) + L" " + std::to_wstring(info.ptScreenPos.y));
+          Hex(reinterpret_cast<unsigned long long>(info.hCursor)) + L" " + std::to_wstring(info.ptScreenPos.x) +
+          L" " + std::to_wstring(info.ptScreenPos.y));
     return Ok;
 }
 

@@ -1,0 +1,226 @@
+"""The Wine + Xvfb harness itself: input reaches Wine, the probe sees what other programs see, the
+clipboard and image paths are exact, and a session leaves nothing behind on any path out."""
+
+import os
+import struct
+import subprocess
+import sys
+import tempfile
+import unittest
+from pathlib import Path
+
+sys.path.insert(0, str(Path(__file__).resolve().parent))
+
+import harness  # noqa: E402
+from harness import Image, WineSession, decode_bmp  # noqa: E402
+
+
+def bmp_file(width, height, bpp, pixels, top_down=False, bitfields=None):
+    """A BMP file of rgb tuples given row by row from the top (the fixture of the decoder tests)."""
+    stride = ((width * bpp + 31) // 32) * 4
+    rows = []
+    for y in range(height):
+        row = bytearray()
+        for r, g, b in pixels[y * width:(y + 1) * width]:
+            row += bytes((b, g, r)) if bpp == 24 else bytes((b, g, r, 0))
+        rows.append(bytes(row) + b"\0" * (stride - len(row)))
+    data = b"".join(rows if top_down else reversed(rows))
+    masks = struct.pack("<III", *bitfields) if bitfields else b""
+    header = struct.pack("<IiiHHIIiiII", 40, width, -height if top_down else height, 1, bpp,
+                         3 if bitfields else 0, len(data), 0, 0, 0, 0)
+    offset = 14 + len(header) + len(masks)
+    return b"BM" + struct.pack("<IHHI", offset + len(data), 0, 0, offset) + header + masks + data
+
+
+class ImageTest(unittest.TestCase):
+    """The clipboard bitmap and the screenshots are judged through these decoders: a wrong row order
+    or a dropped padding byte would make every image comparison meaningless."""
+
+    PIXELS = [(255, 0, 0), (0, 255, 0), (0, 0, 255),
+              (10, 20, 30), (40, 50, 60), (70, 80, 90)]  # 3 x 2: odd width, so 24-bit rows are padded
+
+    def test_bmp_layouts_decode_to_the_same_pixels(self):
+        cases = {
+            "24-bit bottom-up": bmp_file(3, 2, 24, self.PIXELS),
+            "24-bit top-down": bmp_file(3, 2, 24, self.PIXELS, top_down=True),
+            "32-bit bottom-up": bmp_file(3, 2, 32, self.PIXELS),
+            "32-bit bitfields top-down": bmp_file(3, 2, 32, self.PIXELS, top_down=True,
+                                                  bitfields=(0xFF0000, 0xFF00, 0xFF)),
+        }
+        for name, data in cases.items():
+            with self.subTest(name):
+                image = decode_bmp(data)
+                self.assertEqual(image.size, (3, 2))
+                self.assertEqual([image.pixel(x, y) for y in range(2) for x in range(3)], self.PIXELS)
+
+    def test_crop_takes_left_to_right_minus_one(self):
+        image = decode_bmp(bmp_file(3, 2, 24, self.PIXELS))
+        part = image.crop(1, 0, 3, 1)
+        self.assertEqual(part.size, (2, 1))
+        self.assertEqual([part.pixel(0, 0), part.pixel(1, 0)], [(0, 255, 0), (0, 0, 255)])
+
+    def test_diff_count_and_png_round_trip_through_imagemagick(self):
+        image = decode_bmp(bmp_file(3, 2, 24, self.PIXELS))
+        changed = Image(3, 2, image.rgb[:3] + bytes((1, 2, 3)) + image.rgb[6:])
+        self.assertEqual(image.diff_count(changed), 1)
+        self.assertEqual(image.diff_count(changed, fuzz=255), 0)
+        with tempfile.TemporaryDirectory() as folder:
+            path = image.save_png(Path(folder) / "x.png")
+            ppm = subprocess.run(["convert", str(path), "-depth", "8", "ppm:-"], capture_output=True, check=True)
+            self.assertEqual(Image.from_ppm(ppm.stdout), image)
+            self.assertEqual(harness.imagemagick_ae(path, path), 0)
+
+
+class SessionTest(unittest.TestCase):
+    """One shared session for the checks that do not end it."""
+
+    @classmethod
+    def setUpClass(cls):
+        cls.session = WineSession().start()
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.session.close()
+
+    def test_a_real_key_reaches_the_focused_window_of_another_program(self):
+        focus = self.session.focus_probe_window()
+        start = len(focus.lines())
+        self.session.key("a", "F8")
+        focus.wait_key_down(0x41, start=start)
+        focus.wait_key_down(harness.VK_F8, start=start)
+
+    def test_a_held_hotkey_is_taken_for_other_processes_and_swallowed(self):
+        s = self.session
+        self.assertTrue(s.hotkey_free("ctrl+shift", "F9"))
+        holder = s.hold_hotkey("ctrl+shift", "F9")
+        try:
+            self.assertFalse(s.hotkey_free("ctrl+shift", "F9"))
+            self.assertFalse(s.hotkey_free(harness.MOD_CONTROL | harness.MOD_SHIFT, 0x78))
+            self.assertTrue(s.hotkey_free("ctrl", "F9"), "another modifier set is another combination")
+            focus = s.focus_probe_window()
+            start = len(focus.lines())
+            s.key("ctrl+shift+F9", "b")
+            holder.wait_for_line(r"^hotkey ")
+            focus.wait_key_down(0x42, start=start)
+            self.assertNotIn(0x78, focus.key_downs()[start:], "the held combination reached a window")
+        finally:
+            holder.end()
+        harness.wait_until(lambda: s.hotkey_free("ctrl+shift", "F9"), timeout=10,
+                           message="the combination stayed taken after its holder ended")
+
+    def test_clipboard_text_ownership_and_the_clipboard_image(self):
+        s = self.session
+        s.start_focus_window()
+        s.own_clipboard_text("kept by xclip")
+        self.assertTrue(s.clipboard_still_owned("kept by xclip"))
+        self.assertIn((13, "CF_UNICODETEXT"), s.clipboard_formats())
+        self.assertTrue(s.clipboard_still_owned("kept by xclip"), "reading the clipboard from Wine took it")
+        self.assertIsNone(s.clipboard_image())
+
+        screen = s.screenshot()
+        self.assertEqual(s.probe("clipboard-put-bitmap", 1010, 670, 1271, 790).first, "put")
+        self.assertFalse(s.clipboard_still_owned("kept by xclip"))
+        self.assertEqual(s.probe("clipboard-bitmap").first, "261 120 32")
+        image = s.clipboard_image()
+        self.assertEqual(image.size, (261, 120))
+        self.assertEqual(image.diff_count(screen.crop(1010, 670, 1271, 790)), 0)
+        self.assertEqual(image.pixel(50, 10 + 0), harness.FOCUS_WINDOW_COLOUR)
+
+    def test_window_queries_and_messages(self):
+        s = self.session
+        focus = s.start_focus_window()
+        self.assertEqual(s.find_window("ProbeFocus", "probe-focus"), focus.hwnd)
+        self.assertIsNone(s.find_window("NoSuchClass"))
+        self.assertIsNone(s.window_visible("NoSuchClass"))
+        self.assertTrue(s.window_visible(focus.hwnd))
+        self.assertEqual(s.window_rect("ProbeFocus"), (1060, 680, 1260, 780))
+        self.assertEqual(s.x_window_geometry(focus.x_window), (1060, 680, 200, 100))
+        [info] = [w for w in s.top_windows() if w.hwnd == focus.hwnd]
+        self.assertEqual((info.cls, info.text, info.owner), ("ProbeFocus", "probe-focus", 0))
+        start = len(focus.lines())
+        self.assertTrue(s.post_message(focus.hwnd, harness.WM_KEYDOWN, 0x51))
+        focus.wait_key_down(0x51, start=start)
+
+    def test_registry_and_settings_helpers(self):
+        s = self.session
+        self.assertIsNone(s.autostart_value())
+        s.reg_add(harness.RUN_KEY, harness.AUTOSTART_VALUE, r'"C:\Program Files\Snaprill Test\Snaprill.exe"')
+        self.assertEqual(s.autostart_value(), r'"C:\Program Files\Snaprill Test\Snaprill.exe"')
+        self.assertTrue(s.reg_delete(harness.RUN_KEY, harness.AUTOSTART_VALUE))
+        self.assertIsNone(s.autostart_value())
+
+        s.install()
+        self.assertEqual(s.exe_windows_path, r"C:\Program Files\Snaprill Test\Snaprill.exe")
+        self.assertIsNone(s.read_settings())
+        s.write_settings({"HotKey": {"CaptureMode": "CTRL + SHIFT + F8"}})
+        self.assertEqual(s.setting("hotkey", "capturemode"), "CTRL + SHIFT + F8")
+        s.settings_path.write_bytes("\ufeff[HotKey]\r\nCaptureMode = F9\r\n".encode("utf-16-le"))
+        self.assertEqual(s.setting("HotKey", "CaptureMode"), "F9")
+        s.settings_path.unlink()
+
+    def test_a_program_that_ends_at_once_is_reported(self):
+        s = self.session
+        s.install(exe=s.probe_source, folder=r"Program Files\Quick Exit")
+        self.assertTrue((s.drive_c / "Program Files" / "Quick Exit" / "probe.exe").exists())
+        with self.assertRaisesRegex(harness.HarnessError, "ended .* before its main window"):
+            s.start_program(timeout=20)
+        s.install()  # back to the real program for the other tests
+
+
+class TeardownTest(unittest.TestCase):
+
+    def test_a_session_leaves_nothing_behind_on_every_path_out(self):
+        for ending in (None, RuntimeError, KeyboardInterrupt):
+            with self.subTest(ending=ending):
+                seen = {}
+                try:
+                    with WineSession() as s:
+                        s.start_focus_window()
+                        s.hold_hotkey("alt", "F11")
+                        s.own_clipboard_text("x")
+                        seen.update(pids=s.session_pids(), folder=s.session_dir, prefix=s.prefix,
+                                    display=s.display_number, xvfb=s.xvfb.pid)
+                        seen["exes"] = [os.path.basename(_exe(p)) for p in seen["pids"]]
+                        if ending:
+                            raise ending()
+                except (RuntimeError, KeyboardInterrupt):
+                    pass
+                servers = [exe for exe in seen["exes"] if exe.startswith("wineserver")]
+                self.assertEqual(len(servers), 1, "the session's own wineserver was not among its processes")
+                self.assertIn(seen["xvfb"], seen["pids"])
+                alive = [p for p in seen["pids"] if harness._pid_alive(p)]
+                self.assertEqual(alive, [], "processes of the session survived it")
+                self.assertFalse(seen["folder"].exists())
+                self.assertFalse(seen["prefix"].exists())
+                self.assertFalse(Path(f"/tmp/.X{seen['display']}-lock").exists())
+
+    def test_exec_runs_a_command_inside_a_session_and_passes_its_exit_code_on(self):
+        script = ('test -f "$WINEPREFIX/system.reg" && test "$WINEDEBUG" = -all && '
+                  'xdpyinfo | grep -q "dimensions: *640x480 pixels" && exit 7')
+        result = subprocess.run([sys.executable, harness.__file__, "exec", "--screen", "640x480x24", "--",
+                                 "sh", "-c", script], timeout=120)
+        self.assertEqual(result.returncode, 7)
+
+    def test_folders_of_dead_harnesses_are_removed(self):
+        with tempfile.TemporaryDirectory() as root:
+            ended = subprocess.Popen(["true"])
+            ended.wait()
+            stale = Path(root) / (harness.SESSION_DIR_PREFIX + "stale")
+            live = Path(root) / (harness.SESSION_DIR_PREFIX + "live")
+            for folder, pid in ((stale, ended.pid), (live, os.getpid())):
+                (folder / "prefix").mkdir(parents=True)
+                (folder / "owner.pid").write_text(str(pid))
+            harness._remove_stale_sessions(root)
+            self.assertFalse(stale.exists())
+            self.assertTrue(live.exists())
+
+
+def _exe(pid):
+    try:
+        return os.readlink(f"/proc/{pid}/exe")
+    except OSError:
+        return ""
+
+
+if __name__ == "__main__":
+    unittest.main()

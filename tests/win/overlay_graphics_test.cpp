@@ -1,0 +1,208 @@
+// The overlay's drawing, grabbing and clipboard output against the real GDI and clipboard.
+#include "common/Error.h"
+#include "platform/Clipboard.h"
+#include "platform/FrameOutline.h"
+#include "platform/ScreenGrab.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <set>
+#include <thread>
+#include <utility>
+#include <vector>
+
+namespace snaprill::win {
+namespace {
+
+constexpr int Side = 200;
+
+// A 32-bit top-down DIB section selected into a memory DC, filled with a position pattern, so
+// every pixel is distinct and readable directly.
+class Canvas {
+public:
+    Canvas()
+    {
+        BITMAPINFO info{};
+        info.bmiHeader = BITMAPINFOHEADER{.biSize = sizeof(BITMAPINFOHEADER), .biWidth = Side,
+                                          .biHeight = -Side, .biPlanes = 1, .biBitCount = 32,
+                                          .biCompression = BI_RGB};
+        void* bits = nullptr;
+        bitmap_.reset(::CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0));
+        pixels_ = static_cast<uint32_t*>(bits);
+        dc_.reset(::CreateCompatibleDC(nullptr));
+        previous_ = ::SelectObject(dc_.get(), bitmap_.get());
+        for (int y = 0; y < Side; ++y)
+            for (int x = 0; x < Side; ++x)
+                pixels_[y * Side + x] = Pattern(x, y);
+    }
+    ~Canvas() { ::SelectObject(dc_.get(), previous_); }
+
+    static uint32_t Pattern(int x, int y) { return static_cast<uint32_t>((x * 7919 + y * 104729) & 0xFFFFFF); }
+    uint32_t At(int x, int y) const
+    {
+        ::GdiFlush();
+        return pixels_[y * Side + x] & 0xFFFFFF;
+    }
+    HDC Dc() const { return dc_.get(); }
+
+    std::set<std::pair<int, int>> ChangedPixels() const
+    {
+        std::set<std::pair<int, int>> changed;
+        for (int y = 0; y < Side; ++y)
+            for (int x = 0; x < Side; ++x)
+                if (At(x, y) != Pattern(x, y)) {
+                    EXPECT_EQ(At(x, y), ~Pattern(x, y) & 0xFFFFFF) << x << "," << y << " is not inverted";
+                    changed.insert({x, y});
+                }
+        return changed;
+    }
+
+private:
+    UniqueBitmap bitmap_;
+    UniqueMemoryDc dc_;
+    HGDIOBJ previous_ = nullptr;
+    uint32_t* pixels_ = nullptr;
+};
+
+std::set<std::pair<int, int>> Perimeter(int left, int top, int right, int bottom)
+{
+    std::set<std::pair<int, int>> pixels;
+    for (int x = left; x <= right; ++x) {
+        pixels.insert({x, top});
+        pixels.insert({x, bottom});
+    }
+    for (int y = top; y <= bottom; ++y) {
+        pixels.insert({left, y});
+        pixels.insert({right, y});
+    }
+    return pixels;
+}
+
+TEST(FrameOutline, InvertsThePerimeterOnceInEveryDirectionAndASecondDrawRestores)
+{
+    const std::pair<Point, Point> corners[] = {
+        {{10, 10}, {110, 60}}, {{110, 60}, {10, 10}}, {{110, 10}, {10, 60}}, {{10, 60}, {110, 10}}};
+    for (auto [start, end] : corners) {
+        Canvas canvas;
+        std::vector<RECT> changed;
+        InvertFrameOutline(canvas.Dc(), start, end, [&](const RECT& r) { changed.push_back(r); });
+        EXPECT_EQ(canvas.ChangedPixels(), Perimeter(10, 10, 110, 60));
+        EXPECT_EQ(changed.size(), 4u);
+        InvertFrameOutline(canvas.Dc(), start, end, [](const RECT&) {});
+        EXPECT_TRUE(canvas.ChangedPixels().empty());
+    }
+}
+
+TEST(FrameOutline, AnyFrameDrawnTwiceRestoresThePicture)
+{
+    const std::pair<Point, Point> frames[] = {{{5, 5}, {5, 5}}, {{5, 5}, {5, 90}}, {{3, 40}, {150, 40}},
+                                               {{0, 0}, {1, 1}}, {{199, 199}, {0, 0}}};
+    for (auto [start, end] : frames) {
+        Canvas canvas;
+        InvertFrameOutline(canvas.Dc(), start, end, [](const RECT&) {});
+        InvertFrameOutline(canvas.Dc(), start, end, [](const RECT&) {});
+        EXPECT_TRUE(canvas.ChangedPixels().empty()) << start.x << "," << start.y << " " << end.x << "," << end.y;
+    }
+}
+
+std::vector<uint32_t> PixelsOf(HBITMAP bitmap, int width, int height)
+{
+    BITMAPINFO info{};
+    info.bmiHeader = BITMAPINFOHEADER{.biSize = sizeof(BITMAPINFOHEADER), .biWidth = width,
+                                      .biHeight = -height, .biPlanes = 1, .biBitCount = 32,
+                                      .biCompression = BI_RGB};
+    std::vector<uint32_t> pixels(static_cast<size_t>(width) * height);
+    WindowDc screen(nullptr);
+    EXPECT_EQ(::GetDIBits(screen.get(), bitmap, 0, height, pixels.data(), &info, DIB_RGB_COLORS), height);
+    for (auto& p : pixels)
+        p &= 0xFFFFFF;
+    return pixels;
+}
+
+TEST(CopyRectFromDc, CopiesExactlyTheColumnsLeftToRightMinusOne)
+{
+    Canvas canvas;
+    GrabbedBitmap grabbed = CopyRectFromDc(canvas.Dc(), Rect{10, 10, 110, 60});
+    ASSERT_TRUE(grabbed.bitmap);
+    BITMAP info{};
+    ::GetObjectW(grabbed.bitmap.get(), sizeof(info), &info);
+    EXPECT_EQ(info.bmWidth, 100);
+    EXPECT_EQ(info.bmHeight, 50);
+    const auto pixels = PixelsOf(grabbed.bitmap.get(), 100, 50);
+    EXPECT_EQ(pixels.front(), Canvas::Pattern(10, 10));
+    EXPECT_EQ(pixels.back(), Canvas::Pattern(109, 59));
+    EXPECT_EQ(pixels[23 * 100 + 42], Canvas::Pattern(52, 33));
+}
+
+// The clipboard needs an owner window for SetClipboardData after EmptyClipboard.
+class ClipboardOwner {
+public:
+    ClipboardOwner() : window_(::CreateWindowExW(0, L"STATIC", L"", WS_POPUP, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr))
+    {
+        EXPECT_TRUE(window_);
+    }
+    HWND get() const { return window_.get(); }
+
+private:
+    UniqueWindow window_;
+};
+
+TEST(CopyToClipboard, PutsTheExactPixelsAsABitmap)
+{
+    Canvas canvas;
+    ClipboardOwner owner;
+    CopyToClipboard(CopyRectFromDc(canvas.Dc(), Rect{20, 30, 70, 50}), owner.get());
+    ASSERT_TRUE(::IsClipboardFormatAvailable(CF_BITMAP));
+    ASSERT_TRUE(::OpenClipboard(nullptr));
+    const auto pixels = PixelsOf(static_cast<HBITMAP>(::GetClipboardData(CF_BITMAP)), 50, 20);
+    ::CloseClipboard();
+    for (int y = 0; y < 20; ++y)
+        for (int x = 0; x < 50; ++x)
+            ASSERT_EQ(pixels[y * 50 + x], Canvas::Pattern(20 + x, 30 + y)) << x << "," << y;
+}
+
+TEST(CopyToClipboard, ReportsABusyClipboardAndLeavesItsContent)
+{
+    Canvas canvas;
+    ClipboardOwner owner;
+    CopyToClipboard(CopyRectFromDc(canvas.Dc(), Rect{0, 0, 8, 8}), owner.get());
+    // Another thread holds the clipboard open while we try.
+    HANDLE opened = ::CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    HANDLE done = ::CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    std::thread holder([&] {
+        ::OpenClipboard(nullptr);
+        ::SetEvent(opened);
+        ::WaitForSingleObject(done, 10000);
+        ::CloseClipboard();
+    });
+    ::WaitForSingleObject(opened, 10000);
+    try {
+        CopyToClipboard(CopyRectFromDc(canvas.Dc(), Rect{0, 0, 30, 30}), owner.get());
+        ADD_FAILURE() << "the copy went through a clipboard held by another thread";
+    } catch (const Error& e) {
+        EXPECT_EQ(e.text(), L"Cannot open clipboard");
+    }
+    ::SetEvent(done);
+    holder.join();
+    ::CloseHandle(opened);
+    ::CloseHandle(done);
+    ASSERT_TRUE(::OpenClipboard(nullptr));
+    BITMAP info{};
+    ::GetObjectW(static_cast<HBITMAP>(::GetClipboardData(CF_BITMAP)), sizeof(info), &info);
+    ::CloseClipboard();
+    EXPECT_EQ(info.bmWidth, 8) << "the earlier image is still there";
+}
+
+TEST(GrabScreenRect, GrabsTheRequestedSizeFromTheScreen)
+{
+    GrabbedBitmap grabbed = GrabScreenRect(Rect{0, 0, 64, 32});
+    ASSERT_TRUE(grabbed.bitmap);
+    BITMAP info{};
+    ::GetObjectW(grabbed.bitmap.get(), sizeof(info), &info);
+    EXPECT_EQ(info.bmWidth, 64);
+    EXPECT_EQ(info.bmHeight, 32);
+}
+
+} // namespace
+} // namespace snaprill::win
