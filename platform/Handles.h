@@ -59,6 +59,7 @@ inline void CloseMenu(HMENU h) noexcept { ::DestroyMenu(h); }
 inline void CloseFont(HFONT h) noexcept { ::DeleteObject(h); }
 inline void CloseModule(HMODULE h) noexcept { ::FreeLibrary(h); }
 inline void CloseCursor(HCURSOR h) noexcept { ::DestroyCursor(h); }
+inline void CloseHook(HHOOK h) noexcept { ::UnhookWindowsHookEx(h); }
 } // namespace detail
 
 using UniqueWindow = UniqueHandle<HWND, detail::CloseWindow>;
@@ -74,6 +75,7 @@ using UniqueMenu = UniqueHandle<HMENU, detail::CloseMenu>;
 using UniqueFont = UniqueHandle<HFONT, detail::CloseFont>;
 using UniqueModule = UniqueHandle<HMODULE, detail::CloseModule>;
 using UniqueCursor = UniqueHandle<HCURSOR, detail::CloseCursor>;
+using UniqueHook = UniqueHandle<HHOOK, detail::CloseHook>;
 
 // GetDC / ReleaseDC as a pair; a null window means the screen.
 class WindowDc {

@@ -345,13 +345,26 @@ def parse_ini(text: str) -> dict[str, dict[str, str]]:
 # Processes
 
 
-def _die_with_parent() -> None:
-    """Runs in the child before exec: end it if the harness dies without cleaning up (SIGKILL)."""
+def _load_prctl():
     try:
-        libc = ctypes.CDLL(None, use_errno=True)
-        libc.prctl(1, signal.SIGKILL)  # PR_SET_PDEATHSIG
-    except Exception:
-        pass
+        return ctypes.CDLL(None, use_errno=True).prctl
+    except (OSError, AttributeError):
+        return None
+
+
+# Looked up once here: the child between fork and exec must not load libraries.
+_PRCTL = _load_prctl()
+
+
+def _die_with_parent() -> None:
+    """Runs in the child before exec: SIGKILL it when the harness dies without cleaning up."""
+    if _PRCTL is not None:
+        _PRCTL(1, signal.SIGKILL)  # PR_SET_PDEATHSIG
+
+
+def _death_signal_hook():
+    # The death signal follows the thread that forked; only the main thread lives as long as the harness.
+    return _die_with_parent if threading.current_thread() is threading.main_thread() else None
 
 
 def _pid_alive(pid: int) -> bool:
@@ -614,6 +627,7 @@ class WineSession:
         self.focus_probe: Optional[FocusProbe] = None
         self._processes: list[subprocess.Popen] = []
         self._clipboard_owner: Optional[subprocess.Popen] = None
+        self._keeper: Optional[subprocess.Popen] = None
         self._log_counter = 0
         self._started = False
         self._closed = False
@@ -642,9 +656,15 @@ class WineSession:
             self.prefix = self.session_dir / "prefix"
             self.env = self._environment(self.prefix)
             self._prepare_prefix()
-            # A persistent server keeps Wine's system processes up, so each later start takes ~50 ms.
-            subprocess.run(["wineserver", "-p"], env=self.env, timeout=30, stdin=subprocess.DEVNULL,
-                           stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+            # A resident Wine process keeps the server and Wine's system processes up, so that every
+            # later start takes ~50 ms instead of ~600 ms. It waits on a pipe only the harness writes
+            # to: if the harness dies, the pipe closes, cmd ends and the server winds down by itself.
+            self._keeper = self.popen(["wine", "cmd.exe", "/k"], stdin=subprocess.PIPE,
+                                      stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, name="keeper")
+            # Xvfb runs no window manager, so Wine must not treat windows as managed: a managed
+            # window's hiding waits ~2 s for a window manager to withdraw it, and the program is
+            # blocked meanwhile (each capture's overlay would stay on the X screen that long).
+            self.reg_add(r"HKCU\Software\Wine\X11 Driver", "Managed", "N")
             self._install_probe()
             if self.probe_path:
                 self.probe("find", "SnaprillWarmUp", timeout=60)
@@ -666,6 +686,9 @@ class WineSession:
             for process in reversed(self._processes):
                 if process is not self.xvfb:
                     _end_process(process)
+            if self._keeper is not None and self._keeper.stdin:
+                with contextlib.suppress(OSError):
+                    self._keeper.stdin.close()
             if self.prefix is not None and self.prefix.exists():
                 with contextlib.suppress(Exception):
                     subprocess.run(["wineserver", "-w"], env=self.env, timeout=15,
@@ -734,7 +757,7 @@ class WineSession:
             log = self._log_file(f"xvfb-{number}")
             process = subprocess.Popen(["Xvfb", f":{number}", "-screen", "0", self.screen, "-nolisten", "tcp",
                                         "-noreset"], stdout=log, stderr=subprocess.STDOUT,
-                                       stdin=subprocess.DEVNULL, preexec_fn=_die_with_parent)
+                                       stdin=subprocess.DEVNULL, preexec_fn=_death_signal_hook())
             log.close()
             deadline = time.monotonic() + 15
             while process.poll() is None and time.monotonic() < deadline:
@@ -835,7 +858,8 @@ class WineSession:
         try:
             process = subprocess.Popen(list(args), cwd=str(cwd) if cwd else str(self.drive_c), env=env or self.env,
                                        stdin=stdin, stdout=stdout if stdout is not None else log,
-                                       stderr=stderr if stderr is not None else log)
+                                       stderr=stderr if stderr is not None else log,
+                                       preexec_fn=_death_signal_hook())
         finally:
             if log:
                 log.close()

@@ -1,0 +1,353 @@
+"""The settings dialog and the change-hotkey dialog end to end: the real program under Wine, opened
+from the tray menu with the real mouse, driven with real X key presses, observed through the
+probe (window texts, styles, check states), the registry, Setting.ini and the capture hotkey."""
+
+import sys
+import time
+import unittest
+from pathlib import Path
+
+sys.path.insert(0, str(Path(__file__).resolve().parent))
+
+from harness import (AUTOSTART_VALUE, MAIN_CLASS, RUN_KEY, HarnessError, WineSession,  # noqa: E402
+                     wait_until)
+
+SCREENSHOTS = Path(__file__).resolve().parents[2] / "docs" / "screenshots"
+
+SETTING_CLASS = "TFrmSetting"
+SHORTCUT_CLASS = "TFrmShortCut"
+MESSAGE_CLASS = "#32770"
+MENU_CLASS = "#32768"
+BM_GETCHECK = 0x00F0
+MOD_CONTROL = 2
+VK_F8, VK_F11 = 0x77, 0x7A
+
+
+class DialogSession(unittest.TestCase):
+    """One Wine session for the class; every test starts the program afresh with no settings file
+    and no autostart entry, and ends it again."""
+
+    @classmethod
+    def setUpClass(cls):
+        cls.session = WineSession().start()
+        # Wine draws the window frames itself, so the screenshots show captions and borders.
+        cls.session.run_wine("reg", "add", r"HKCU\Software\Wine\X11 Driver", "/v", "Managed", "/d", "N", "/f")
+        cls.session.install()
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.session.close()
+
+    def setUp(self):
+        s = self.session
+        if s.settings_path.exists():
+            s.settings_path.unlink()
+        s.reg_delete(RUN_KEY, AUTOSTART_VALUE)
+        s.start_program()
+
+    def tearDown(self):
+        s = self.session
+        if s.program_running():
+            try:
+                s.close_program()
+            except HarnessError:
+                s.program.kill()
+                s.program.wait(10)
+
+    # ---- the tray menu --------------------------------------------------------------------
+
+    def tray_menu(self, item):
+        """Right-clicks the program's tray icon and clicks the menu item "Setting", "About" or "Close"."""
+        s = self.session
+        tray = wait_until(lambda: s.x_windows(name="^Wine System Tray$", only_visible=True), timeout=15,
+                          message="the tray shows no icon")
+        x, y, _, _ = s.x_window_geometry(tray[0])
+        s.click_at(x + 10, y + 10, button=3)
+        menu = wait_until(lambda: s.find_window(MENU_CLASS) if s.window_visible(MENU_CLASS) else None,
+                          timeout=10, message="the tray menu did not open")
+        left, top, _, bottom = s.window_rect(menu)
+        # "Setting" is the first item, "Close" the last; "About" follows the separator.
+        row = {"Setting": top + 11, "About": top + 37, "Close": bottom - 12}[item]
+        s.click_at(left + 25, row)
+        wait_until(lambda: not s.window_visible(MENU_CLASS), timeout=10, message="the tray menu stayed open")
+
+    # ---- windows --------------------------------------------------------------------------
+
+    def wait_window(self, cls, present=True, timeout=10):
+        s = self.session
+        if present:
+            return wait_until(lambda: s.find_window(cls) if s.window_visible(cls) else None, timeout=timeout,
+                              message=f"no visible {cls} window")
+        wait_until(lambda: s.find_window(cls) is None, timeout=timeout, message=f"the {cls} window stayed")
+        return None
+
+    def focus(self, title):
+        """Gives the X focus to the program's window of that title, as a window manager would."""
+        s = self.session
+        ids = wait_until(lambda: s.x_windows(name=f"^{title}$", only_visible=True), timeout=10,
+                         message=f"no X window named {title!r}")
+        s.focus_x_window(ids[-1])
+
+    def child(self, window, cls, **match):
+        for info in self.session.child_windows(window):
+            if info.cls == cls and all(getattr(info, k) == v for k, v in match.items()):
+                return info
+        self.fail(f"{cls} {match} not found in {window:#x}")
+
+    def open_settings(self):
+        self.tray_menu("Setting")
+        dialog = self.wait_window(SETTING_CLASS)
+        self.focus("Setting")
+        return dialog
+
+    def checkbox_checked(self, dialog):
+        box = self.child(dialog, "Button", text="Run on Windows startup")
+        return self.session.send_message(box.hwnd, BM_GETCHECK) == 1
+
+    def open_change_hotkey(self, dialog):
+        """Shows the "Hot keys" page through the tree and double-clicks the capture command's row."""
+        s = self.session
+        tree = self.child(dialog, "SysTreeView32")
+        s.click_at(tree.rect[0] + 40, tree.rect[1] + 24)  # the second node, "Hot keys"
+        wait_until(lambda: self.child(dialog, "SysListView32").visible, timeout=5,
+                   message="the Hot keys page did not show")
+        rows = self.child(dialog, "SysListView32")
+        s.mouse_move(rows.rect[0] + 40, rows.rect[1] + 28)  # the first row, below the header
+        s.click(repeat=2, delay_ms=60)
+        shortcut = self.wait_window(SHORTCUT_CLASS)
+        self.focus("Change hotkey")
+        return shortcut
+
+    def new_hotkey(self, shortcut):
+        return self.child(shortcut, "Edit", enabled=True).text
+
+    def current_hotkey(self, shortcut):
+        return self.child(shortcut, "Edit", enabled=False).text
+
+    def wait_new_hotkey(self, shortcut, text):
+        wait_until(lambda: self.new_hotkey(shortcut) == text, timeout=5,
+                   message=f"the new-hotkey field did not show {text!r} (shows {self.new_hotkey(shortcut)!r})")
+
+    def capture_mode(self):
+        return self.session.setting("HotKey", "CaptureMode")
+
+    def overlay_after(self, *keys):
+        """Presses the keys in another program; whether the overlay appeared (it is hidden again)."""
+        s = self.session
+        s.press_in_other_program(*keys)
+        try:
+            s.wait_overlay(True, timeout=3)
+        except HarnessError:
+            return False
+        s.focus_x_window(max(s.program_x_windows(only_visible=True), key=lambda w: s.x_window_geometry(w)[2]))
+        s.key("Escape")
+        s.wait_overlay(False)
+        return True
+
+    def screenshot_of(self, window, name):
+        s = self.session
+        left, top, right, bottom = s.window_rect(window)
+        time.sleep(0.5)  # the last repaint
+        SCREENSHOTS.mkdir(parents=True, exist_ok=True)
+        s.screenshot().crop(left, top, right, bottom).save_png(SCREENSHOTS / name)
+
+    # ---- the settings dialog -----------------------------------------------------------------
+
+    def test_setting_opens_the_dialog_as_laid_out_and_opening_writes_nothing(self):
+        s = self.session
+        before = s.reg_query(RUN_KEY)
+        dialog = self.open_settings()
+        self.assertEqual(s.window_text(dialog), "Setting")
+        self.assertFalse(self.checkbox_checked(dialog), "no entry: the box shows off")
+        tree = self.child(dialog, "SysTreeView32")
+        close = self.child(dialog, "Button", text="Close")
+        default = self.child(dialog, "Button", text="Default")
+        left, top, right, bottom = s.window_rect(dialog)
+        # Client 454 x 210 centred on the screen: the tree's top left corner is the client's.
+        client_left, client_top = tree.rect[0], tree.rect[1]
+        self.assertEqual((tree.rect[2] - client_left, tree.rect[3] - client_top), (161, 173))
+        self.assertEqual((close.rect[0] - client_left, close.rect[1] - client_top), (372, 179))
+        self.assertEqual((default.rect[0] - client_left, default.rect[1] - client_top), (7, 179))
+        self.assertLessEqual(abs((left + right) - s.screen_width), 1)
+        self.assertLessEqual(abs((top + bottom) - s.screen_height), 1)
+        self.screenshot_of(dialog, "settings.png")
+        s.key("Escape")
+        self.wait_window(SETTING_CLASS, present=False)
+        self.assertEqual(s.reg_query(RUN_KEY), before)
+        self.assertFalse(s.settings_path.exists(), "opening and closing creates no settings file")
+
+        # With an entry present (naming another program, which does not matter) the box shows on.
+        s.reg_add(RUN_KEY, AUTOSTART_VALUE, r"D:\elsewhere\other.exe")
+        dialog = self.open_settings()
+        self.assertTrue(self.checkbox_checked(dialog))
+        s.key("Escape")
+        self.wait_window(SETTING_CLASS, present=False)
+        self.assertEqual(s.autostart_value(), r"D:\elsewhere\other.exe")
+
+    def test_the_checkbox_writes_and_deletes_the_run_value_at_once(self):
+        s = self.session
+        dialog = self.open_settings()
+        box = self.child(dialog, "Button", text="Run on Windows startup")
+        s.click_at(box.rect[0] + 6, (box.rect[1] + box.rect[3]) // 2)
+        wait_until(lambda: s.autostart_value() is not None, timeout=10, message="no Run value after checking")
+        self.assertEqual(s.autostart_value().strip('"'), s.exe_windows_path)
+        s.key("space")  # the box has the focus now
+        wait_until(lambda: s.autostart_value() is None, timeout=10, message="the Run value stayed after unchecking")
+        self.assertTrue(s.window_visible(dialog))
+
+    def test_escape_closes_the_dialog_from_every_control(self):
+        s = self.session
+        # Tab from the tree: the checkbox, "Default", "Close"; the list needs its page first.
+        for tabs in range(4):
+            self.open_settings()
+            for _ in range(tabs):
+                s.key("Tab")
+            s.key("Escape")
+            self.wait_window(SETTING_CLASS, present=False)
+        dialog = self.open_settings()
+        rows = self.child(dialog, "SysTreeView32")
+        s.click_at(rows.rect[0] + 40, rows.rect[1] + 24)
+        s.key("Tab", "shift+Escape")
+        self.wait_window(SETTING_CLASS, present=False)
+        self.assertFalse(s.settings_path.exists())
+
+    def test_the_hot_keys_row_shows_the_stored_text(self):
+        s = self.session
+        dialog = self.open_settings()
+        shortcut = self.open_change_hotkey(dialog)
+        self.assertEqual(self.current_hotkey(shortcut), "F8", "no settings file: F8")
+        self.assertEqual(self.new_hotkey(shortcut), "None")
+        self.click_button(shortcut, "Cancel")
+        self.wait_window(SHORTCUT_CLASS, present=False)
+        self.assertFalse(s.settings_path.exists(), "cancelling changes nothing")
+        s.key("Escape")
+        self.wait_window(SETTING_CLASS, present=False)
+
+        # A text the codec rejects is shown exactly as stored.
+        s.write_settings({"HotKey": {"CaptureMode": "ctrl+q "}})
+        shortcut = self.open_change_hotkey(self.open_settings())
+        self.assertEqual(self.current_hotkey(shortcut), "ctrl+q ")
+
+    def click_button(self, window, text):
+        button = self.child(window, "Button", text=text)
+        self.session.click_at((button.rect[0] + button.rect[2]) // 2, (button.rect[1] + button.rect[3]) // 2)
+
+    # ---- changing the hotkey -----------------------------------------------------------------
+
+    def test_a_confirmed_combination_is_stored_shown_and_works_at_once(self):
+        s = self.session
+        dialog = self.open_settings()
+        shortcut = self.open_change_hotkey(dialog)
+        s.key("ctrl+F9")
+        self.wait_new_hotkey(shortcut, "CTRL + F9")
+        self.screenshot_of(shortcut, "change-hotkey.png")
+        s.key("Return")
+        self.wait_window(SHORTCUT_CLASS, present=False)
+        wait_until(lambda: self.capture_mode() == "CTRL + F9", timeout=10,
+                   message=f"Setting.ini holds {self.capture_mode()!r}")
+        # The cell shows it too: it is what the next change-hotkey dialog gets as current.
+        shortcut = self.open_change_hotkey(dialog)
+        self.assertEqual(self.current_hotkey(shortcut), "CTRL + F9")
+        s.key("Tab", "Escape")  # Escape on the focused OK button cancels
+        self.wait_window(SHORTCUT_CLASS, present=False)
+        self.focus("Setting")
+        s.key("Escape")
+        self.wait_window(SETTING_CLASS, present=False)
+
+        self.assertFalse(self.overlay_after("F8"), "the old hotkey is released")
+        self.assertTrue(self.overlay_after("ctrl+F9"), "the new one works without a restart")
+        self.assertEqual(self.capture_mode(), "CTRL + F9")
+
+    def test_a_combination_held_by_another_program_is_refused_and_leaves_no_hotkey(self):
+        s = self.session
+        dialog = self.open_settings()
+        shortcut = self.open_change_hotkey(dialog)
+        # Typed first: while another program holds it, its presses never reach any window.
+        s.key("ctrl+F11")
+        self.wait_new_hotkey(shortcut, "CTRL + F11")
+        holder = s.hold_hotkey(MOD_CONTROL, VK_F11)
+        try:
+            self.focus("Change hotkey")
+            s.key("Return")
+            box = self.wait_window(MESSAGE_CLASS)
+            self.assertEqual(s.window_text(box), "Snaprill")
+            texts = [c.text for c in s.child_windows(box)]
+            self.assertIn("Ошибка регистрации горячих клавиш", texts)
+            self.assertIn("OK", texts)
+            left, top, right, bottom = s.window_rect(box)
+            self.assertLessEqual(abs((left + right) - s.screen_width), 1, "centred on the screen")
+            self.assertLessEqual(abs((top + bottom) - s.screen_height), 1)
+            self.focus("Snaprill")
+            s.key("Return")
+            self.wait_window(MESSAGE_CLASS, present=False)
+            self.assertTrue(s.window_visible(dialog), "the settings dialog stays open")
+            self.assertIsNone(s.find_window(SHORTCUT_CLASS), "the change-hotkey dialog is gone")
+            self.assertEqual(self.capture_mode(), "")
+            self.assertTrue(s.hotkey_free(0, VK_F8), "the old hotkey was released")
+        finally:
+            holder.end()
+        # The cell is blank, so the next change-hotkey dialog shows an empty current hotkey.
+        self.focus("Setting")
+        shortcut = self.open_change_hotkey(dialog)
+        self.assertEqual(self.current_hotkey(shortcut), "")
+
+    def test_the_new_hotkey_field_shows_what_is_pressed(self):
+        s = self.session
+        shortcut = self.open_change_hotkey(self.open_settings())
+        s.key_down("Control_L")
+        self.wait_new_hotkey(shortcut, "CTRL ")
+        s.key_up("Control_L")
+        self.wait_new_hotkey(shortcut, "None")
+        # Each press rebuilds the text from that one event, modifiers in the order CTRL SHIFT ALT WIN.
+        cases = [
+            ("shift+ctrl+F8", "CTRL + SHIFT + F8"),
+            ("a", "A"),
+            ("Left", "Left"),
+            ("Escape", "ESC"),  # captured, the dialog stays open
+            ("ctrl+Tab", "CTRL + Tab"),
+            ("shift+Return", "SHIFT + ENTER"),
+            ("alt+F5", "ALT + F5"),  # arrives as a system key
+            ("F10", "F10"),
+            ("F6", "F6"),  # releasing F10 did not take the keyboard into the window menu
+            ("super+F7", "WIN + F7"),
+        ]
+        for keys, text in cases:
+            s.key(keys)
+            self.wait_new_hotkey(shortcut, text)
+        # Tab moves on to OK without being captured; Shift+Tab comes back, past nothing disabled.
+        s.key("Tab", "F9")
+        time.sleep(0.3)
+        self.assertEqual(self.new_hotkey(shortcut), "WIN + F7")
+        s.key("shift+Tab", "F9")
+        self.wait_new_hotkey(shortcut, "F9")
+        # Enter alone is OK: the dialog closes and the field's text is what gets applied.
+        s.key("Return")
+        self.wait_window(SHORTCUT_CLASS, present=False)
+        wait_until(lambda: self.capture_mode() == "F9", timeout=10,
+                   message=f"Setting.ini holds {self.capture_mode()!r}")
+
+    def test_cancel_escape_on_a_button_and_alt_f4_change_nothing(self):
+        s = self.session
+        dialog = self.open_settings()
+        for close in (["Tab", "Tab", "Escape"], ["alt+F4"]):
+            shortcut = self.open_change_hotkey(dialog)
+            s.key("ctrl+F9")
+            self.wait_new_hotkey(shortcut, "CTRL + F9")
+            s.key(*close)
+            self.wait_window(SHORTCUT_CLASS, present=False)
+            self.assertTrue(s.window_visible(dialog), f"{close}: the settings dialog stays open")
+            self.focus("Setting")
+        self.assertFalse(s.settings_path.exists())
+        self.assertFalse(s.hotkey_free(0, VK_F8), "F8 is still registered")
+
+    def test_close_on_the_tray_menu_while_the_dialogs_are_open_ends_the_program(self):
+        s = self.session
+        self.open_change_hotkey(self.open_settings())
+        self.tray_menu("Close")
+        self.assertIsNotNone(s.wait_program_exit(timeout=15), "the program did not end")
+        self.assertFalse(s.semaphore_exists())
+        self.assertTrue(s.hotkey_free(0, VK_F8))
+
+
+if __name__ == "__main__":
+    unittest.main()

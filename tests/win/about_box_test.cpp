@@ -1,0 +1,271 @@
+#include "about/About.h"
+#include "about/AboutTexts.h"
+#include "about/SystemInfo.h"
+#include "platform/Application.h"
+#include "platform/Controls.h"
+
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace snaprill::win {
+namespace {
+
+class AboutBox : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        if (!Application::Instance().OwnerWindow())
+            Application::Instance().Initialize();
+    }
+};
+
+POINT ClientTopLeft(HWND control)
+{
+    RECT rect{};
+    ::GetWindowRect(control, &rect);
+    POINT corner{rect.left, rect.top};
+    ::ScreenToClient(::GetParent(control), &corner);
+    return corner;
+}
+
+SIZE SizeOf(HWND control)
+{
+    RECT rect{};
+    ::GetWindowRect(control, &rect);
+    return SIZE{rect.right - rect.left, rect.bottom - rect.top};
+}
+
+TEST_F(AboutBox, FillsItsLabelsFromTheSystemAndTheVersionRecord)
+{
+    TAboutBox box(nullptr);
+    EXPECT_EQ(WindowText(box.Handle()), L"About");
+    EXPECT_EQ(WindowText(box.LblOS), WindowsVersionText(CurrentOsVersion()));
+    const std::wstring memory = WindowText(box.LblPhysMem);
+    EXPECT_EQ(memory, MemoryText(TotalPhysicalMemory(), UserThousandsSeparator()));
+    ASSERT_GT(memory.size(), 3u);
+    EXPECT_EQ(memory.substr(memory.size() - 3), L" KB");
+
+    box.SetVersionLine(TFileVersionInfo{.Major = 1, .Minor = 1, .Release = 0, .Build = 15});
+    EXPECT_EQ(WindowText(box.LblVersion), L"Version 1.1.0  Build 15 ");
+    EXPECT_EQ(WindowText(box.LblAppName), L"Snaprill");
+    EXPECT_EQ(WindowText(box.LblCorporation), MakerName);
+    EXPECT_EQ(WindowText(box.LblEMailZunti), SupportAddress);
+    EXPECT_EQ(WindowText(box.LblWWW), WebSiteShown);
+    EXPECT_EQ(WindowText(box.BtnOk), L"OK");
+}
+
+TEST_F(AboutBox, IsAFixedDialogFrameWithTheLayoutsClientSize)
+{
+    TAboutBox box(nullptr);
+    const LONG_PTR style = ::GetWindowLongPtrW(box.Handle(), GWL_STYLE);
+    EXPECT_TRUE(style & WS_SYSMENU);
+    EXPECT_FALSE(style & (WS_MINIMIZEBOX | WS_MAXIMIZEBOX | WS_THICKFRAME));
+    RECT client{};
+    ::GetClientRect(box.Handle(), &client);
+    EXPECT_EQ(client.right, ScaleForDpi(283));
+    EXPECT_EQ(client.bottom, ScaleForDpi(265));
+
+    RECT frame{};
+    ::GetWindowRect(box.Handle(), &frame);
+    EXPECT_NEAR((frame.left + frame.right) / 2, ::GetSystemMetrics(SM_CXSCREEN) / 2, 1);
+    EXPECT_NEAR((frame.top + frame.bottom) / 2, ::GetSystemMetrics(SM_CYSCREEN) / 2, 1);
+}
+
+TEST_F(AboutBox, PutsEveryControlAtItsPlace)
+{
+    TAboutBox box(nullptr);
+    struct Place {
+        HWND control;
+        int x, y;
+        int width, height; // 0: sized to its text
+    };
+    const Place places[] = {
+        {box.ImgProgramIcon, 8, 8, 32, 32}, {box.LblVersion, 83, 96, 0, 0},
+        {box.LblCopyright, 83, 112, 0, 0},  {box.LblEMail, 83, 146, 0, 0},
+        {box.LblEMailZunti, 123, 146, 0, 0}, {box.LblCorporation, 83, 70, 0, 0},
+        {box.Bevel1, 83, 60, 156, 10},      {box.Bevel2, 83, 89, 111, 7},
+        {box.Bevel3, 10, 181, 266, 2},      {box.LblOS, 10, 190, 0, 0},
+        {box.LblMemoryTitle, 10, 207, 0, 0}, {box.LblPhysMem, 168, 207, 0, 0},
+        {box.LblAppName, 83, -4, 0, 0},     {box.LblWWW, 83, 130, 0, 0},
+        {box.BtnOk, 200, 233, 75, 25},
+    };
+    for (const Place& place : places) {
+        ASSERT_NE(place.control, nullptr);
+        SCOPED_TRACE(WindowText(place.control));
+        const POINT corner = ClientTopLeft(place.control);
+        EXPECT_EQ(corner.x, ScaleForDpi(place.x));
+        EXPECT_EQ(corner.y, ScaleForDpi(place.y));
+        const SIZE size = SizeOf(place.control);
+        if (place.width != 0) {
+            EXPECT_EQ(size.cx, ScaleForDpi(place.width));
+            EXPECT_EQ(size.cy, ScaleForDpi(place.height));
+        } else {
+            EXPECT_GT(size.cx, 0);
+            EXPECT_GT(size.cy, 0);
+        }
+    }
+    // The button comes first in the tab order.
+    EXPECT_EQ(::GetWindow(box.Handle(), GW_CHILD), box.BtnOk);
+}
+
+TEST_F(AboutBox, LabelsFollowTheWidthOfTheirText)
+{
+    TAboutBox box(nullptr);
+    box.SetVersionLine(TFileVersionInfo{.Major = 1, .Minor = 1, .Release = 0, .Build = 15});
+    const SIZE shortLine = SizeOf(box.LblVersion);
+    box.SetVersionLine(TFileVersionInfo{.Major = 65535, .Minor = 65535, .Release = 65535, .Build = 65535});
+    const SIZE longLine = SizeOf(box.LblVersion);
+    EXPECT_GT(longLine.cx, shortLine.cx);
+    EXPECT_EQ(longLine.cy, shortLine.cy);
+    EXPECT_EQ(ClientTopLeft(box.LblVersion).x, ScaleForDpi(83));
+    // The product name's large font makes a taller label than the body text's.
+    EXPECT_GT(SizeOf(box.LblAppName).cy, 2 * SizeOf(box.LblOS).cy);
+}
+
+TEST_F(AboutBox, LinksAreBlueWithAHandPointerAndTheProductNameIsGreen)
+{
+    TAboutBox box(nullptr);
+    struct Look {
+        HWND control;
+        COLORREF colour;
+        bool hand;
+    };
+    const Look looks[] = {
+        {box.LblEMailZunti, RGB(0, 0, 255), true},
+        {box.LblWWW, RGB(0, 0, 255), true},
+        {box.LblAppName, RGB(0, 128, 0), false},
+        {box.LblOS, RGB(0, 0, 0), false},
+        {box.LblCorporation, RGB(0, 0, 0), false},
+    };
+    const HCURSOR hand = ::LoadCursorW(nullptr, IDC_HAND);
+    const HDC dc = ::CreateCompatibleDC(nullptr);
+    for (const Look& look : looks) {
+        SCOPED_TRACE(WindowText(look.control));
+        ::SendMessageW(box.Handle(), WM_CTLCOLORSTATIC, reinterpret_cast<WPARAM>(dc),
+                       reinterpret_cast<LPARAM>(look.control));
+        EXPECT_EQ(::GetTextColor(dc), look.colour);
+        ::SetCursor(::LoadCursorW(nullptr, IDC_ARROW));
+        ::SendMessageW(look.control, WM_SETCURSOR, reinterpret_cast<WPARAM>(look.control),
+                       MAKELPARAM(HTCLIENT, WM_MOUSEMOVE));
+        EXPECT_EQ(::GetCursor() == hand, look.hand);
+    }
+    ::DeleteDC(dc);
+}
+
+TEST_F(AboutBox, LinksOpenTheMailAndWebAddressesThroughTheShell)
+{
+    std::vector<ShellRequest> requests;
+    TAboutBox box(nullptr, [&](const ShellRequest& request) { requests.push_back(request); });
+    // A notifying static reports a click as soon as the button goes down.
+    ::SendMessageW(box.LblEMailZunti, WM_LBUTTONDOWN, MK_LBUTTON, 0);
+    ::SendMessageW(box.LblEMailZunti, WM_LBUTTONUP, 0, 0);
+    ::SendMessageW(box.LblWWW, WM_LBUTTONDOWN, MK_LBUTTON, 0);
+    ::SendMessageW(box.LblWWW, WM_LBUTTONUP, 0, 0);
+    ::SendMessageW(box.LblOS, WM_LBUTTONDOWN, MK_LBUTTON, 0);
+    ASSERT_EQ(requests.size(), 2u);
+
+    const ShellRequest& mail = requests[0];
+    EXPECT_EQ(mail.owner, nullptr);
+    EXPECT_EQ(mail.verb, L"open");
+    EXPECT_EQ(mail.file, L"mailto:support@velmorta.example?subject=Velmorta");
+    EXPECT_EQ(mail.parameters, L"");
+    EXPECT_EQ(mail.directory, L"");
+    EXPECT_EQ(mail.show, SW_SHOWNORMAL);
+
+    const ShellRequest& web = requests[1];
+    EXPECT_EQ(web.owner, box.Handle());
+    EXPECT_FALSE(web.verb.has_value());
+    EXPECT_EQ(web.file, WebSiteOpened);
+    EXPECT_FALSE(web.parameters.has_value());
+    EXPECT_FALSE(web.directory.has_value());
+    EXPECT_EQ(web.show, SW_SHOW);
+}
+
+// What a timer saw inside a modal run, and the key it then pressed on the focused control.
+struct InsideModalRun {
+    static inline HWND focus = nullptr;
+    static inline UINT key = 0;
+    static void CALLBACK Look(HWND, UINT, UINT_PTR timer, DWORD) noexcept
+    {
+        ::KillTimer(nullptr, timer);
+        focus = ::GetFocus();
+        if (key == VK_APPS)
+            ::PostMessageW(::GetAncestor(focus, GA_ROOT), WM_CLOSE, 0, 0);
+        else {
+            ::PostMessageW(focus, WM_KEYDOWN, key, 1);
+            ::PostMessageW(focus, WM_KEYUP, key, 0xC0000001);
+        }
+    }
+};
+
+TEST_F(AboutBox, OpensWithTheFocusOnOkAndClosesByOkEscapeOrTheCloseBox)
+{
+    struct Case {
+        UINT key; // VK_APPS stands for the title bar's close box
+        int result;
+    };
+    for (const Case& c : {Case{VK_RETURN, ModalOk}, Case{VK_ESCAPE, ModalCancel}, Case{VK_APPS, ModalCancel}}) {
+        SCOPED_TRACE(c.key);
+        TAboutBox box(nullptr);
+        InsideModalRun::focus = nullptr;
+        InsideModalRun::key = c.key;
+        ::SetTimer(nullptr, 0, 50, &InsideModalRun::Look);
+        const int result = box.ShowModal();
+        EXPECT_EQ(InsideModalRun::focus, box.BtnOk);
+        EXPECT_EQ(result, c.result);
+        EXPECT_FALSE(box.Visible());
+    }
+}
+
+BOOL CALLBACK CollectAboutBoxes(HWND window, LPARAM boxes) noexcept
+{
+    wchar_t name[32]{};
+    ::GetClassNameW(window, name, 32);
+    if (std::wstring(name) == L"TAboutBox")
+        reinterpret_cast<std::vector<HWND>*>(boxes)->push_back(window);
+    return TRUE;
+}
+
+std::vector<HWND> AboutBoxes()
+{
+    std::vector<HWND> boxes;
+    ::EnumThreadWindows(::GetCurrentThreadId(), &CollectAboutBoxes, reinterpret_cast<LPARAM>(&boxes));
+    return boxes;
+}
+
+struct VersionLineSeen {
+    static inline std::wstring text;
+    static BOOL CALLBACK FindVersion(HWND child, LPARAM) noexcept
+    {
+        const std::wstring caption = WindowText(child);
+        if (caption.rfind(L"Version ", 0) == 0)
+            text = caption;
+        return TRUE;
+    }
+    static void CALLBACK Look(HWND, UINT, UINT_PTR timer, DWORD) noexcept
+    {
+        ::KillTimer(nullptr, timer);
+        const std::vector<HWND> boxes = AboutBoxes();
+        if (boxes.size() != 1)
+            return;
+        ::EnumChildWindows(boxes[0], &FindVersion, 0);
+        ::PostMessageW(boxes[0], WM_CLOSE, 0, 0);
+    }
+};
+
+TEST_F(AboutBox, RunsModallyWithTheVersionOfTheRunningFileAndIsGoneAfterwards)
+{
+    // This test program carries no version resource, so the zeroed record is what shows.
+    VersionLineSeen::text.clear();
+    ::SetTimer(nullptr, 0, 50, &VersionLineSeen::Look);
+    RunAboutBox(Application::Instance().OwnerWindow());
+    EXPECT_EQ(VersionLineSeen::text, L"Version 0.0.0  Build 0 ");
+    EXPECT_TRUE(AboutBoxes().empty());
+}
+
+} // namespace
+} // namespace snaprill::win
