@@ -170,9 +170,13 @@ std::optional<LRESULT> TFrmShortCut::NewHotKeyMessage(UINT message, WPARAM wPara
         return ::DefSubclassProc(EdtNewHotKey, message, key, lParam);
     }
     case WM_KEYUP:
-    case WM_SYSKEYUP:
         EdtNewHotKeyKeyUp();
         return std::nullopt;
+    case WM_SYSKEYUP:
+        EdtNewHotKeyKeyUp();
+        // Releasing Alt or F10 alone would put the dialog into window-menu mode, and the next key
+        // pressed for the combination would go to that menu instead of the field.
+        return 0;
     default:
         return std::nullopt;
     }

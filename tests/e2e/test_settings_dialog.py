@@ -137,7 +137,7 @@ class DialogSession(unittest.TestCase):
         s.press_in_other_program(*keys)
         try:
             s.wait_overlay(True, timeout=3)
-        except HarnessError:
+        except TimeoutError:
             return False
         s.focus_x_window(max(s.program_x_windows(only_visible=True), key=lambda w: s.x_window_geometry(w)[2]))
         s.key("Escape")
@@ -223,10 +223,18 @@ class DialogSession(unittest.TestCase):
         s.key("Escape")
         self.wait_window(SETTING_CLASS, present=False)
 
-        # A text the codec rejects is shown exactly as stored.
-        s.write_settings({"HotKey": {"CaptureMode": "ctrl+q "}})
-        shortcut = self.open_change_hotkey(self.open_settings())
-        self.assertEqual(self.current_hotkey(shortcut), "ctrl+q ")
+        # An empty value shows an empty cell; any other text shows exactly as stored, parsed or not.
+        for stored in ("", "ctrl+q", "None"):
+            s.write_settings({"HotKey": {"CaptureMode": stored}})
+            dialog = self.open_settings()
+            shortcut = self.open_change_hotkey(dialog)
+            self.assertEqual(self.current_hotkey(shortcut), stored)
+            s.key("Tab", "Tab", "Escape")
+            self.wait_window(SHORTCUT_CLASS, present=False)
+            self.focus("Setting")
+            s.key("Escape")
+            self.wait_window(SETTING_CLASS, present=False)
+            self.assertEqual(self.capture_mode(), stored, "opening writes nothing")
 
     def click_button(self, window, text):
         button = self.child(window, "Button", text=text)
@@ -325,6 +333,20 @@ class DialogSession(unittest.TestCase):
         self.wait_window(SHORTCUT_CLASS, present=False)
         wait_until(lambda: self.capture_mode() == "F9", timeout=10,
                    message=f"Setting.ini holds {self.capture_mode()!r}")
+
+    def test_the_capture_hotkey_reaches_the_main_window_not_the_field(self):
+        s = self.session
+        shortcut = self.open_change_hotkey(self.open_settings())
+        s.key("F8")
+        s.wait_overlay(True)
+        self.assertEqual(self.new_hotkey(shortcut), "None")
+        s.focus_x_window(max(s.program_x_windows(only_visible=True), key=lambda w: s.x_window_geometry(w)[2]))
+        s.key("Escape")
+        s.wait_overlay(False)
+        self.assertTrue(s.window_visible(shortcut), "the change-hotkey dialog is still open")
+        self.focus("Change hotkey")
+        s.key("F7")
+        self.wait_new_hotkey(shortcut, "F7")
 
     def test_cancel_escape_on_a_button_and_alt_f4_change_nothing(self):
         s = self.session

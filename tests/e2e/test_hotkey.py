@@ -1,0 +1,108 @@
+"""The capture hotkey as "Setting.ini" defines it, pressed with real keys while another program has
+the focus."""
+
+import sys
+import time
+import unittest
+from pathlib import Path
+
+sys.path.insert(0, str(Path(__file__).resolve().parent))
+
+from harness import MOD_CONTROL, MOD_SHIFT, VK_F8, WineSession  # noqa: E402
+
+VK_F9 = 0x78
+
+
+class HotKeyFromSettings(unittest.TestCase):
+    """One session; the program is started anew for each stored text."""
+
+    @classmethod
+    def setUpClass(cls):
+        cls.session = WineSession().start()
+        cls.session.install()
+        cls.session.start_focus_window()
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.session.close()
+
+    def tearDown(self):
+        s = self.session
+        if s.program_running():
+            s.close_program()
+
+    def start_with(self, stored):
+        """Starts the program with this "Setting.ini" content (None: no file at all)."""
+        s = self.session
+        if stored is None:
+            s.settings_path.unlink(missing_ok=True)
+        else:
+            s.write_settings(stored)
+        s.start_program()
+        time.sleep(0.5)
+
+    def press(self, keys):
+        """Presses keys in the other program; True when the overlay came up."""
+        s = self.session
+        focus = s.focus_probe_window()
+        s.key(keys)
+        deadline = time.time() + 2.0
+        while time.time() < deadline:
+            if s.overlay_visible():
+                s.focus_x_window(max(s.program_x_windows(only_visible=True),
+                                     key=lambda w: s.x_window_geometry(w)[2]))
+                s.key("Escape")
+                s.wait_overlay(False)
+                return True
+            time.sleep(0.1)
+        return False
+
+    def assert_reaches_the_other_program(self, keys, vk):
+        focus = self.session.focus_probe_window()
+        start = len(focus.key_downs())
+        self.session.key(keys)
+        focus.wait_key_down(vk, start=start)
+
+    def test_without_a_settings_file_f8_shows_the_overlay(self):
+        self.start_with(None)
+        self.assertTrue(self.press("F8"))
+        self.assertFalse(self.session.settings_path.exists(), "reading the default creates no file")
+
+    def test_a_stored_combination_replaces_f8(self):
+        self.start_with("[HotKey]\nCaptureMode=CTRL + SHIFT + F8\n")
+        self.assertFalse(self.press("F8"))
+        self.assert_reaches_the_other_program("F8", VK_F8)
+        self.assertTrue(self.press("ctrl+shift+F8"))
+
+    def test_an_empty_value_or_none_means_no_hotkey(self):
+        for stored in ("[HotKey]\nCaptureMode=\n", "[HotKey]\nCaptureMode=None\n"):
+            with self.subTest(stored=stored):
+                self.start_with(stored)
+                self.assertFalse(self.press("F8"))
+                self.assert_reaches_the_other_program("F8", VK_F8)
+                self.assertTrue(self.session.hotkey_free(0, VK_F8))
+                self.session.close_program()
+
+    def test_a_combination_held_elsewhere_leaves_the_program_running_without_a_hotkey(self):
+        s = self.session
+        holder = s.hold_hotkey(0, VK_F8)
+        try:
+            self.start_with(None)
+            self.assertTrue(s.program_running())
+            self.assertIsNone(s.find_window("#32770"), "no message about the refused hotkey")
+            self.assertFalse(self.press("F8"))
+        finally:
+            holder.end()
+        self.assertFalse(self.press("F8"), "the program registered nothing at start")
+
+    def test_after_the_end_the_combination_is_free_again(self):
+        s = self.session
+        self.start_with("[HotKey]\nCaptureMode=CTRL + F9\n")
+        self.assertFalse(s.hotkey_free(MOD_CONTROL, VK_F9))
+        s.close_program()
+        self.assertTrue(s.hotkey_free(MOD_CONTROL, VK_F9))
+        self.assertTrue(s.hotkey_free(MOD_CONTROL | MOD_SHIFT, VK_F8))
+
+
+if __name__ == "__main__":
+    unittest.main()
