@@ -117,8 +117,6 @@ BOOL CALLBACK DisableVisible(HWND window, LPARAM context) noexcept
 
 int Application::RunModal(Form& form)
 {
-    if (terminated_)
-        return ModalCancel;
     DisabledWindows disabled{form.Handle(), {}};
     ::EnumThreadWindows(::GetCurrentThreadId(), &DisableVisible, reinterpret_cast<LPARAM>(&disabled));
 
