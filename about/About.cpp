@@ -80,7 +80,7 @@ void LaunchThroughShell(const ShellRequest& request)
 
 TAboutBox::TAboutBox(HWND owner, ShellLauncher launcher) : launcher_(std::move(launcher))
 {
-    //isDialog_ = true;
+    isDialog_ = true;
     RECT frame{0, 0, ScaleForDpi(ClientWidth), ScaleForDpi(ClientHeight)};
     ::AdjustWindowRectEx(&frame, BoxStyle, FALSE, BoxExStyle);
     CreateHandle(WindowSpec{
@@ -254,7 +254,7 @@ LRESULT TAboutBox::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam)
     case WM_ACTIVATE:
         // The button takes the focus whenever the box becomes active, as in a dialog.
         if (LOWORD(wParam) != WA_INACTIVE && BtnOk) {
-            //::SetFocus(BtnOk);
+            ::SetFocus(BtnOk);
             return 0;
         }
         break;

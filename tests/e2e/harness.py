@@ -1068,7 +1068,11 @@ class WineSession:
         self.xdotool("type", "--delay", delay_ms, text)
 
     def mouse_move(self, x: int, y: int) -> None:
-        self.xdotool("mousemove", "--sync", x, y)
+        # `--sync` waits for the pointer to move, so it would wait forever for a move to where it is.
+        out = self.xdotool("getmouselocation", "--shell").stdout.decode()
+        here = dict(line.split("=", 1) for line in out.split())
+        if (int(here["X"]), int(here["Y"])) != (x, y):
+            self.xdotool("mousemove", "--sync", x, y)
 
     def mouse_down(self, button: int = 1) -> None:
         self.xdotool("mousedown", button)

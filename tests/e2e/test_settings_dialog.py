@@ -20,7 +20,7 @@ MESSAGE_CLASS = "#32770"
 MENU_CLASS = "#32768"
 BM_GETCHECK = 0x00F0
 MOD_CONTROL = 2
-VK_F8, VK_F11 = 0x77, 0x7A
+VK_F8, VK_F9, VK_F11 = 0x77, 0x78, 0x7A
 
 
 class DialogSession(unittest.TestCase):
@@ -217,6 +217,16 @@ class DialogSession(unittest.TestCase):
         shortcut = self.open_change_hotkey(dialog)
         self.assertEqual(self.current_hotkey(shortcut), "F8", "no settings file: F8")
         self.assertEqual(self.new_hotkey(shortcut), "None")
+        # The field has the focus but shows no blinking caret: over more than a blink period
+        # its pixels never change.
+        field = self.child(shortcut, "Edit", enabled=True)
+        shots = []
+        for _ in range(6):
+            shots.append(s.screenshot().crop(*field.rect))
+            time.sleep(0.25)
+        self.assertTrue(all(shot == shots[0] for shot in shots), "the field blinks")
+        s.key("F5")
+        self.wait_new_hotkey(shortcut, "F5")
         self.click_button(shortcut, "Cancel")
         self.wait_window(SHORTCUT_CLASS, present=False)
         self.assertFalse(s.settings_path.exists(), "cancelling changes nothing")
@@ -334,6 +344,54 @@ class DialogSession(unittest.TestCase):
         wait_until(lambda: self.capture_mode() == "F9", timeout=10,
                    message=f"Setting.ini holds {self.capture_mode()!r}")
 
+    def message_box(self, owner):
+        """The message window over `owner`: (caption, its texts); dismissed with its OK button."""
+        s = self.session
+        box = self.wait_window(MESSAGE_CLASS)
+        caption, texts = s.window_text(box), [c.text for c in s.child_windows(box)]
+        self.assertTrue(s.window_visible(owner))
+        self.click_button(box, "OK")
+        self.wait_window(MESSAGE_CLASS, present=False)
+        return caption, texts
+
+    def test_an_unfinished_combination_is_rejected_and_changes_nothing(self):
+        s = self.session
+        dialog = self.open_settings()
+        shortcut = self.open_change_hotkey(dialog)
+        s.key_down("Control_L")
+        self.wait_new_hotkey(shortcut, "CTRL ")
+        self.click_button(shortcut, "OK")  # with Ctrl still held: the unfinished text is returned
+        s.key_up("Control_L")
+        caption, texts = self.message_box(dialog)
+        self.assertEqual(caption, "Snaprill")
+        self.assertIn("Неверная комбинация горячих клавиш", texts)
+        self.assertIsNone(s.find_window(SHORTCUT_CLASS))
+        self.assertFalse(s.settings_path.exists())
+        self.assertFalse(s.hotkey_free(0, VK_F8), "F8 is still registered")
+
+    def test_a_settings_file_that_cannot_be_written_is_reported_with_the_old_hotkey_released(self):
+        s = self.session
+        s.settings_path.mkdir()  # a folder of that name: every write of the file fails
+        try:
+            dialog = self.open_settings()
+            shortcut = self.open_change_hotkey(dialog)
+            s.key("ctrl+F9")
+            self.wait_new_hotkey(shortcut, "CTRL + F9")
+            s.key("Return")
+            caption, texts = self.message_box(dialog)
+            self.assertEqual(caption, "Snaprill")
+            settings_file = s.windows_path(s.settings_path)
+            self.assertIn(f"Unable to write to {settings_file}.", texts)
+            self.assertIsNone(s.find_window(SHORTCUT_CLASS), "the change-hotkey dialog is destroyed")
+            self.assertTrue(s.hotkey_free(0, VK_F8), "the old hotkey is released")
+            self.assertTrue(s.hotkey_free(MOD_CONTROL, VK_F9), "the new one is not registered")
+            # The cell is blank: the next change-hotkey dialog gets an empty current hotkey.
+            self.focus("Setting")
+            shortcut = self.open_change_hotkey(dialog)
+            self.assertEqual(self.current_hotkey(shortcut), "")
+        finally:
+            s.settings_path.rmdir()
+
     def test_the_capture_hotkey_reaches_the_main_window_not_the_field(self):
         s = self.session
         shortcut = self.open_change_hotkey(self.open_settings())
@@ -344,7 +402,9 @@ class DialogSession(unittest.TestCase):
         s.key("Escape")
         s.wait_overlay(False)
         self.assertTrue(s.window_visible(shortcut), "the change-hotkey dialog is still open")
-        self.focus("Change hotkey")
+        # Activation went elsewhere when the overlay hid; the user clicks into the field again.
+        field = self.child(shortcut, "Edit", enabled=True)
+        s.click_at(field.rect[0] + 20, (field.rect[1] + field.rect[3]) // 2)
         s.key("F7")
         self.wait_new_hotkey(shortcut, "F7")
 

@@ -185,36 +185,55 @@ TEST_F(AboutBox, LinksOpenTheMailAndWebAddressesThroughTheShell)
     EXPECT_EQ(web.show, SW_SHOW);
 }
 
-// What a timer saw inside a modal run, and the key it then pressed on the focused control.
+// How the user ends the box in a modal run.
+enum class Gesture { Enter, Escape, CloseBox };
+
+// What a timer saw inside a modal run before it made the gesture on the focused control. A second
+// timer closes the box if the gesture did not, so that a fault fails the test instead of hanging it.
 struct InsideModalRun {
+    static inline HWND box = nullptr;
     static inline HWND focus = nullptr;
-    static inline UINT key = 0;
+    static inline Gesture gesture = Gesture::Enter;
+    static inline bool watchdogFired = false;
+    static void CALLBACK Watchdog(HWND, UINT, UINT_PTR timer, DWORD) noexcept
+    {
+        ::KillTimer(nullptr, timer);
+        watchdogFired = true;
+        ::PostMessageW(box, WM_CLOSE, 0, 0);
+    }
     static void CALLBACK Look(HWND, UINT, UINT_PTR timer, DWORD) noexcept
     {
         ::KillTimer(nullptr, timer);
         focus = ::GetFocus();
-        if (key == VK_APPS)
-            ::PostMessageW(::GetAncestor(focus, GA_ROOT), WM_CLOSE, 0, 0);
-        else {
-            ::PostMessageW(focus, WM_KEYDOWN, key, 1);
-            ::PostMessageW(focus, WM_KEYUP, key, 0xC0000001);
+        if (gesture == Gesture::CloseBox) {
+            ::PostMessageW(box, WM_CLOSE, 0, 0);
+            return;
         }
+        const WPARAM key = gesture == Gesture::Enter ? VK_RETURN : VK_ESCAPE;
+        ::PostMessageW(focus, WM_KEYDOWN, key, 1);
+        ::PostMessageW(focus, WM_KEYUP, key, 0xC0000001);
     }
 };
 
-TEST_F(AboutBox, OpensWithTheFocusOnOkAndClosesByOkEscapeOrTheCloseBox)
+TEST_F(AboutBox, OpensWithTheFocusOnOkAndClosesByEnterEscapeOrTheCloseBox)
 {
     struct Case {
-        UINT key; // VK_APPS stands for the title bar's close box
+        Gesture gesture;
         int result;
     };
-    for (const Case& c : {Case{VK_RETURN, ModalOk}, Case{VK_ESCAPE, ModalCancel}, Case{VK_APPS, ModalCancel}}) {
-        SCOPED_TRACE(c.key);
+    for (const Case& c : {Case{Gesture::Enter, ModalOk}, Case{Gesture::Escape, ModalCancel},
+                          Case{Gesture::CloseBox, ModalCancel}}) {
+        SCOPED_TRACE(static_cast<int>(c.gesture));
         TAboutBox box(nullptr);
+        InsideModalRun::box = box.Handle();
         InsideModalRun::focus = nullptr;
-        InsideModalRun::key = c.key;
+        InsideModalRun::gesture = c.gesture;
+        InsideModalRun::watchdogFired = false;
         ::SetTimer(nullptr, 0, 50, &InsideModalRun::Look);
+        const UINT_PTR watchdog = ::SetTimer(nullptr, 0, 5000, &InsideModalRun::Watchdog);
         const int result = box.ShowModal();
+        ::KillTimer(nullptr, watchdog);
+        EXPECT_FALSE(InsideModalRun::watchdogFired) << "the gesture did not close the box";
         EXPECT_EQ(InsideModalRun::focus, box.BtnOk);
         EXPECT_EQ(result, c.result);
         EXPECT_FALSE(box.Visible());
@@ -250,10 +269,10 @@ struct VersionLineSeen {
     {
         ::KillTimer(nullptr, timer);
         const std::vector<HWND> boxes = AboutBoxes();
-        if (boxes.size() != 1)
-            return;
-        ::EnumChildWindows(boxes[0], &FindVersion, 0);
-        ::PostMessageW(boxes[0], WM_CLOSE, 0, 0);
+        if (boxes.size() == 1)
+            ::EnumChildWindows(boxes[0], &FindVersion, 0);
+        for (HWND box : boxes)
+            ::PostMessageW(box, WM_CLOSE, 0, 0);
     }
 };
 

@@ -1,0 +1,167 @@
+"""The about box end to end: the real program under Wine, opened from the tray menu with the real
+mouse, read through the probe (window texts, places, enabled states) and the screen."""
+
+import re
+import shutil
+import sys
+import unittest
+from pathlib import Path
+
+sys.path.insert(0, str(Path(__file__).resolve().parent))
+
+from harness import HarnessError, WineSession, wait_until  # noqa: E402
+
+SCREENSHOTS = Path(__file__).resolve().parents[2] / "docs" / "screenshots"
+WINE_FONTS = Path("/usr/share/wine/fonts")
+
+ABOUT_CLASS = "TAboutBox"
+MENU_CLASS = "#32768"
+
+
+class AboutBox(unittest.TestCase):
+    """One Wine session for the class; every test starts the program afresh and ends it again."""
+
+    @classmethod
+    def setUpClass(cls):
+        cls.session = WineSession().start()
+        # Wine draws the window frames itself, so the screenshot shows the caption and the border.
+        cls.session.run_wine("reg", "add", r"HKCU\Software\Wine\X11 Driver", "/v", "Managed", "/d", "N", "/f")
+        # This machine's Wine does not load its own fonts (MS Sans Serif, Tahoma, Marlett) from its
+        # data folder and draws every face in DejaVu Sans; from the prefix's Fonts folder it does, and
+        # the box then shows in the face it was laid out for.
+        fonts = cls.session.drive_c / "windows" / "Fonts"
+        fonts.mkdir(parents=True, exist_ok=True)
+        for font in WINE_FONTS.iterdir():
+            if font.suffix in (".ttf", ".fon"):
+                shutil.copy2(font, fonts / font.name)
+        cls.session.install()
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.session.close()
+
+    def setUp(self):
+        self.session.start_program()
+
+    def tearDown(self):
+        s = self.session
+        if s.program_running():
+            try:
+                s.close_program()
+            except HarnessError:
+                s.program.kill()
+                s.program.wait(10)
+
+    # ---- helpers --------------------------------------------------------------------------
+
+    def open_about_from_the_tray(self):
+        """Right-clicks the tray icon and clicks "About" (the item after the separator)."""
+        s = self.session
+        tray = wait_until(lambda: s.x_windows(name="^Wine System Tray$", only_visible=True), timeout=15,
+                          message="the tray shows no icon")
+        x, y, _, _ = s.x_window_geometry(tray[0])
+        s.click_at(x + 10, y + 10, button=3)
+        menu = wait_until(lambda: s.find_window(MENU_CLASS) if s.window_visible(MENU_CLASS) else None,
+                          timeout=10, message="the tray menu did not open")
+        left, top, _, _ = s.window_rect(menu)
+        s.click_at(left + 25, top + 37)
+        wait_until(lambda: not s.window_visible(MENU_CLASS), timeout=10, message="the tray menu stayed open")
+
+    def about_boxes(self):
+        """The program's about boxes, topmost first (EnumWindows goes down the z-order)."""
+        return [w for w in self.session.top_windows() if w.cls == ABOUT_CLASS and w.visible]
+
+    def wait_about_boxes(self, count):
+        """Waits until exactly `count` boxes are up and returns them."""
+        seen = []
+
+        def exactly():
+            seen[:] = self.about_boxes()
+            return len(seen) == count
+        try:
+            wait_until(exactly, timeout=15)
+        except TimeoutError:
+            raise AssertionError(f"expected {count} about box(es), found {len(seen)}") from None
+        return seen
+
+    def labels(self, box):
+        return [c for c in self.session.child_windows(box.hwnd) if c.cls.lower() == "static"]
+
+    def label(self, box, pattern):
+        found = [c for c in self.labels(box) if re.search(pattern, c.text)]
+        self.assertEqual(len(found), 1, f"labels matching {pattern!r}: {[c.text for c in self.labels(box)]}")
+        return found[0]
+
+    def ok_button(self, box):
+        buttons = [c for c in self.session.child_windows(box.hwnd) if c.cls.lower() == "button"]
+        self.assertEqual([b.text for b in buttons], ["OK"])
+        return buttons[0]
+
+    def click_ok(self, box):
+        left, top, right, bottom = self.ok_button(box).rect
+        x, y = (left + right) // 2, (top + bottom) // 2
+        # A synchronous move to where the pointer already is never ends; the boxes lie exactly over
+        # each other, so the pointer first moves off the button.
+        self.session.mouse_move(x - 20, y)
+        self.session.click_at(x, y)
+
+    # ---- tests ----------------------------------------------------------------------------
+
+    def test_about_shows_the_version_and_the_memory_and_ok_closes_it(self):
+        s = self.session
+        self.open_about_from_the_tray()
+        box = self.wait_about_boxes(1)[0]
+        self.assertEqual(box.text, "About")
+        self.assertEqual(self.label(box, r"^Version ").text, "Version 1.1.0  Build 15 ")
+        self.assertRegex(self.label(box, r" KB$").text, r"^\d{1,3}([^\d]+\d{3})* KB$")
+        self.assertRegex(self.label(box, r"^Windows").text, r"^Windows NT \d+\.\d+ \(Build \d+")
+
+        shot = s.screenshot()
+        left, top, right, bottom = box.rect
+        SCREENSHOTS.mkdir(parents=True, exist_ok=True)
+        shot.crop(left, top, right, bottom).save_png(SCREENSHOTS / "about.png")
+
+        def colours_in(label):
+            l, t, r, b = label.rect
+            area = shot.crop(l, t, r, b)
+            return {area.pixel(x, y) for x in range(area.width) for y in range(area.height)}
+        # The product name is drawn green, the links blue, the icon over the face colour.
+        self.assertIn((0, 128, 0), colours_in(self.label(box, r"^Snaprill$")))
+        self.assertIn((0, 0, 255), colours_in(self.label(box, r"^www\.")))
+        self.assertIn((0, 0, 255), colours_in(self.label(box, r"@")))
+        # The picture is the one 32 x 32 static without text (the bevels have none either).
+        icon = [c for c in self.labels(box) if not c.text and c.rect[2] - c.rect[0] == c.rect[3] - c.rect[1] == 32]
+        self.assertEqual(len(icon), 1)
+        icon = icon[0]
+        face = shot.pixel(icon.rect[2] + 10, icon.rect[1] + 10)  # the bare face between icon and name
+        self.assertGreater(len(colours_in(icon) - {face}), 3)
+
+        self.click_ok(box)
+        self.wait_about_boxes(0)
+        self.assertIsNone(s.find_window(ABOUT_CLASS), "the closed box was not destroyed")
+        self.assertTrue(s.program_running())
+
+    def test_a_second_about_opens_on_top_of_the_first_and_each_closes_on_its_own(self):
+        s = self.session
+        self.open_about_from_the_tray()
+        first = self.wait_about_boxes(1)[0]
+        # The tray's window stays usable while a box is up, so its menu opens another one.
+        self.open_about_from_the_tray()
+        boxes = self.wait_about_boxes(2)
+        top_box, under = boxes
+        self.assertEqual(under.hwnd, first.hwnd)
+        self.assertTrue(top_box.enabled)
+        self.assertFalse(under.enabled, "the first box is not disabled while the second runs")
+        self.assertEqual(self.label(top_box, r"^Version ").text, "Version 1.1.0  Build 15 ")
+
+        self.click_ok(top_box)
+        remaining = self.wait_about_boxes(1)
+        self.assertEqual(remaining[0].hwnd, first.hwnd)
+        wait_until(lambda: self.about_boxes()[0].enabled, timeout=5, message="the first box stayed disabled")
+        self.click_ok(remaining[0])
+        self.wait_about_boxes(0)
+        self.assertTrue(s.program_running())
+
+
+if __name__ == "__main__":
+    unittest.main()
