@@ -1,5 +1,7 @@
 #include "about/AboutTexts.h"
 
+#include <iterator>
+
 namespace snaprill {
 
 namespace {
@@ -7,9 +9,16 @@ namespace {
 constexpr uint32_t PlatformWin9x = 1; // VER_PLATFORM_WIN32_WINDOWS
 constexpr uint32_t PlatformNt = 2;    // VER_PLATFORM_WIN32_NT
 
+// Decimal digits by hand: std::to_wstring would link the C runtime's whole printf machinery.
 std::wstring Number(uint64_t value)
 {
-    return std::to_wstring(value);
+    wchar_t digits[20];
+    size_t count = 0;
+    do {
+        digits[count++] = static_cast<wchar_t>(L'0' + value % 10);
+        value /= 10;
+    } while (value != 0);
+    return std::wstring(std::make_reverse_iterator(digits + count), std::make_reverse_iterator(digits));
 }
 
 } // namespace

@@ -102,11 +102,11 @@ void TFrmSetting::CreateControls()
     ::SendMessageW(ListView, LVM_SETEXTENDEDLISTVIEWSTYLE, LVS_EX_FULLROWSELECT, LVS_EX_FULLROWSELECT);
     const wchar_t* const headings[] = {L"Command", L"Hot key"};
     for (int column = 0; column < 2; ++column) {
-        LVCOLUMNW spec{.mask = LVCF_TEXT | LVCF_WIDTH | LVCF_SUBITEM,
+        LVCOLUMNW heading{.mask = LVCF_TEXT | LVCF_WIDTH | LVCF_SUBITEM,
                        .cx = ScaleForDpi(CommandColumnWidth),
                        .pszText = const_cast<wchar_t*>(headings[column]),
                        .iSubItem = column};
-        ::SendMessageW(ListView, LVM_INSERTCOLUMNW, static_cast<WPARAM>(column), reinterpret_cast<LPARAM>(&spec));
+        ::SendMessageW(ListView, LVM_INSERTCOLUMNW, static_cast<WPARAM>(column), reinterpret_cast<LPARAM>(&heading));
     }
     // The last column takes whatever width the list has left.
     ::SendMessageW(ListView, LVM_SETCOLUMNWIDTH, 1, MAKELPARAM(LVSCW_AUTOSIZE_USEHEADER, 0));

@@ -171,6 +171,9 @@ class DialogSession(unittest.TestCase):
         self.assertLessEqual(abs((left + right) - s.screen_width), 1)
         self.assertLessEqual(abs((top + bottom) - s.screen_height), 1)
         self.screenshot_of(dialog, "settings.png")
+        self.click_button(dialog, "Default")  # does nothing
+        time.sleep(0.3)
+        self.assertTrue(s.window_visible(dialog))
         s.key("Escape")
         self.wait_window(SETTING_CLASS, present=False)
         self.assertEqual(s.reg_query(RUN_KEY), before)
@@ -207,9 +210,31 @@ class DialogSession(unittest.TestCase):
         dialog = self.open_settings()
         rows = self.child(dialog, "SysTreeView32")
         s.click_at(rows.rect[0] + 40, rows.rect[1] + 24)
-        s.key("Tab", "shift+Escape")
+        s.key("Tab", "shift+Escape")  # from the list, with a modifier held
+        self.wait_window(SETTING_CLASS, present=False)
+        # Enter from the tree presses the default button, "Close".
+        self.open_settings()
+        s.key("Return")
         self.wait_window(SETTING_CLASS, present=False)
         self.assertFalse(s.settings_path.exists())
+
+    def test_setting_chosen_again_opens_a_second_dialog_on_top(self):
+        s = self.session
+
+        def dialogs():
+            return [w for w in s.top_windows() if w.cls == SETTING_CLASS and w.visible]
+
+        first = self.open_settings()
+        self.tray_menu("Setting")
+        wait_until(lambda: len(dialogs()) == 2, timeout=10, message="no second settings dialog")
+        second = next(w for w in dialogs() if w.hwnd != first)
+        self.assertTrue(second.enabled)
+        self.assertFalse(next(w for w in dialogs() if w.hwnd == first).enabled, "the first one waits")
+        self.focus("Setting")
+        s.key("Escape")
+        wait_until(lambda: [w.hwnd for w in dialogs()] == [first], timeout=10,
+                   message="the second dialog did not close alone")
+        self.assertTrue(next(w for w in dialogs()).enabled)
 
     def test_the_hot_keys_row_shows_the_stored_text(self):
         s = self.session
