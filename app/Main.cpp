@@ -1,11 +1,13 @@
 #include "app/Main.h"
 
+#include "about/About.h"
 #include "platform/Application.h"
 #include "platform/Clipboard.h"
 #include "platform/FrameOutline.h"
 #include "platform/ModulePath.h"
 #include "res/resource.h"
 #include "settings/SettingsFilePath.h"
+#include "settings/Setting_Frm.h"
 
 namespace snaprill::win {
 
@@ -154,9 +156,17 @@ void TFrmMain::HideOverlay()
     Img.ClearPicture();
 }
 
-void TFrmMain::PISettingClick() {}
+void TFrmMain::PISettingClick()
+{
+    // Built anew for each opening from what is stored now, and destroyed when its run ends.
+    TFrmSetting dialog(*this);
+    dialog.ShowModal();
+}
 
-void TFrmMain::PIAboutClick() {}
+void TFrmMain::PIAboutClick()
+{
+    RunAboutBox(Handle());
+}
 
 void TFrmMain::PICloseClick()
 {

@@ -117,22 +117,28 @@ BOOL CALLBACK DisableVisible(HWND window, LPARAM context) noexcept
 
 int Application::RunModal(Form& form)
 {
+    // The window the user came from gets the activation back when the run ends.
+    const HWND previouslyActive = ::GetActiveWindow();
     DisabledWindows disabled{form.Handle(), {}};
     ::EnumThreadWindows(::GetCurrentThreadId(), &DisableVisible, reinterpret_cast<LPARAM>(&disabled));
 
     struct Restore {
         Form& form;
         DisabledWindows& disabled;
+        HWND previouslyActive;
         ~Restore()
         {
             form.inModalRun_ = false;
-            // Enabled again before the form hides, so activation returns to where it came from.
+            // Enabled again before the form hides, so activation can return to where it came from.
             for (HWND window : disabled.windows)
                 if (::IsWindow(window))
                     ::EnableWindow(window, TRUE);
             form.Hide();
+            if (previouslyActive && previouslyActive != form.Handle() && ::IsWindow(previouslyActive) &&
+                ::IsWindowVisible(previouslyActive) && ::IsWindowEnabled(previouslyActive))
+                ::SetActiveWindow(previouslyActive);
         }
-    } restore{form, disabled};
+    } restore{form, disabled, previouslyActive};
 
     form.modalResult_ = ModalNone;
     form.inModalRun_ = true;

@@ -103,9 +103,9 @@ void TFrmSetting::CreateControls()
     const wchar_t* const headings[] = {L"Command", L"Hot key"};
     for (int column = 0; column < 2; ++column) {
         LVCOLUMNW heading{.mask = LVCF_TEXT | LVCF_WIDTH | LVCF_SUBITEM,
-                       .cx = ScaleForDpi(CommandColumnWidth),
-                       .pszText = const_cast<wchar_t*>(headings[column]),
-                       .iSubItem = column};
+                          .cx = ScaleForDpi(CommandColumnWidth),
+                          .pszText = const_cast<wchar_t*>(headings[column]),
+                          .iSubItem = column};
         ::SendMessageW(ListView, LVM_INSERTCOLUMNW, static_cast<WPARAM>(column), reinterpret_cast<LPARAM>(&heading));
     }
     // The last column takes whatever width the list has left.

@@ -665,6 +665,7 @@ class WineSession:
             # window's hiding waits ~2 s for a window manager to withdraw it, and the program is
             # blocked meanwhile (each capture's overlay would stay on the X screen that long).
             self.reg_add(r"HKCU\Software\Wine\X11 Driver", "Managed", "N")
+            self._install_wine_fonts()
             self._install_probe()
             if self.probe_path:
                 self.probe("find", "SnaprillWarmUp", timeout=60)
@@ -818,6 +819,17 @@ class WineSession:
             log.close()
         if result.returncode != 0 or not (prefix / "system.reg").exists():
             raise HarnessError(f"wineboot -i failed in {prefix} (exit code {result.returncode})")
+
+    def _install_wine_fonts(self) -> None:
+        """Debian's Wine does not load its own fonts (MS Sans Serif, Tahoma, Marlett) from its data
+        folder and draws every face in DejaVu Sans, about 20% wider; from the prefix's Fonts folder
+        it does, and the dialogs show in the faces they were laid out for."""
+        fonts = self.drive_c / "windows" / "Fonts"
+        fonts.mkdir(parents=True, exist_ok=True)
+        source = Path("/usr/share/wine/fonts")
+        for font in source.iterdir() if source.is_dir() else []:
+            if font.suffix.lower() in (".ttf", ".fon") and not (fonts / font.name).exists():
+                shutil.copy2(font, fonts / font.name)
 
     def _install_probe(self) -> None:
         if not self.probe_source or not self.probe_source.exists():

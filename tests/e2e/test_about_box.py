@@ -2,7 +2,6 @@
 mouse, read through the probe (window texts, places, enabled states) and the screen."""
 
 import re
-import shutil
 import sys
 import unittest
 from pathlib import Path
@@ -12,7 +11,6 @@ sys.path.insert(0, str(Path(__file__).resolve().parent))
 from harness import HarnessError, WineSession, wait_until  # noqa: E402
 
 SCREENSHOTS = Path(__file__).resolve().parents[2] / "docs" / "screenshots"
-WINE_FONTS = Path("/usr/share/wine/fonts")
 
 ABOUT_CLASS = "TAboutBox"
 MENU_CLASS = "#32768"
@@ -24,16 +22,6 @@ class AboutBox(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
         cls.session = WineSession().start()
-        # Wine draws the window frames itself, so the screenshot shows the caption and the border.
-        cls.session.run_wine("reg", "add", r"HKCU\Software\Wine\X11 Driver", "/v", "Managed", "/d", "N", "/f")
-        # This machine's Wine does not load its own fonts (MS Sans Serif, Tahoma, Marlett) from its
-        # data folder and draws every face in DejaVu Sans; from the prefix's Fonts folder it does, and
-        # the box then shows in the face it was laid out for.
-        fonts = cls.session.drive_c / "windows" / "Fonts"
-        fonts.mkdir(parents=True, exist_ok=True)
-        for font in WINE_FONTS.iterdir():
-            if font.suffix in (".ttf", ".fon"):
-                shutil.copy2(font, fonts / font.name)
         cls.session.install()
 
     @classmethod
@@ -99,11 +87,7 @@ class AboutBox(unittest.TestCase):
 
     def click_ok(self, box):
         left, top, right, bottom = self.ok_button(box).rect
-        x, y = (left + right) // 2, (top + bottom) // 2
-        # A synchronous move to where the pointer already is never ends; the boxes lie exactly over
-        # each other, so the pointer first moves off the button.
-        self.session.mouse_move(x - 20, y)
-        self.session.click_at(x, y)
+        self.session.click_at((left + right) // 2, (top + bottom) // 2)
 
     # ---- tests ----------------------------------------------------------------------------
 

@@ -2,6 +2,9 @@
 from the tray menu with the real mouse, driven with real X key presses, observed through the
 probe (window texts, styles, check states), the registry, Setting.ini and the capture hotkey."""
 
+import contextlib
+import os
+import subprocess
 import sys
 import time
 import unittest
@@ -242,6 +245,18 @@ class DialogSession(unittest.TestCase):
         shortcut = self.open_change_hotkey(dialog)
         self.assertEqual(self.current_hotkey(shortcut), "F8", "no settings file: F8")
         self.assertEqual(self.new_hotkey(shortcut), "None")
+        self.assertEqual(s.window_text(shortcut), "Change hotkey")
+        # The controls at their places, relative to the new-hotkey field at (8, 24) 169 x 21.
+        places = {(c.cls, c.text if c.cls != "Edit" else c.enabled): c.rect for c in s.child_windows(shortcut)}
+        origin_x, origin_y = places[("Edit", True)][0] - 8, places[("Edit", True)][1] - 24
+        expected = {("Edit", True): (8, 24, 169, 21), ("Edit", False): (8, 72, 169, 21),
+                    ("Button", "OK"): (189, 22, 75, 25), ("Button", "Cancel"): (189, 70, 75, 25),
+                    ("Static", "New Hotkey:"): (8, 8), ("Static", "Current Hotkey:"): (8, 56)}
+        for key, place in expected.items():
+            left, top, right, bottom = places[key]
+            self.assertEqual((left - origin_x, top - origin_y, right - left, bottom - top)[:len(place)], place, key)
+        left, top, right, bottom = s.window_rect(shortcut)
+        self.assertLessEqual(abs((left + right) - s.screen_width), 1, "centred on the screen")
         # The field has the focus but shows no blinking caret: over more than a blink period
         # its pixels never change.
         field = self.child(shortcut, "Edit", enabled=True)
@@ -394,28 +409,57 @@ class DialogSession(unittest.TestCase):
         self.assertFalse(s.settings_path.exists())
         self.assertFalse(s.hotkey_free(0, VK_F8), "F8 is still registered")
 
+    @contextlib.contextmanager
+    def unwritable_settings_file(self, kind):
+        """A settings file every write of which fails: a folder of that name, or a read-only file
+        (attrib +r; for root, who may write anything, the file is made immutable as well)."""
+        s = self.session
+        path = s.settings_path
+        if kind == "folder":
+            path.mkdir()
+        else:
+            s.write_settings("[HotKey]\nCaptureMode=F8\n")
+            s.run_wine("attrib", "+r", s.windows_path(path))
+            if os.geteuid() == 0:
+                subprocess.run(["chattr", "+i", str(path)], check=True)
+        try:
+            yield
+        finally:
+            if kind == "folder":
+                path.rmdir()
+            else:
+                if os.geteuid() == 0:
+                    subprocess.run(["chattr", "-i", str(path)], check=False)
+                path.chmod(0o644)
+                path.unlink()
+
     def test_a_settings_file_that_cannot_be_written_is_reported_with_the_old_hotkey_released(self):
         s = self.session
-        s.settings_path.mkdir()  # a folder of that name: every write of the file fails
-        try:
-            dialog = self.open_settings()
-            shortcut = self.open_change_hotkey(dialog)
-            s.key("ctrl+F9")
-            self.wait_new_hotkey(shortcut, "CTRL + F9")
-            s.key("Return")
-            caption, texts = self.message_box(dialog)
-            self.assertEqual(caption, "Snaprill")
-            settings_file = s.windows_path(s.settings_path)
-            self.assertIn(f"Unable to write to {settings_file}.", texts)
-            self.assertIsNone(s.find_window(SHORTCUT_CLASS), "the change-hotkey dialog is destroyed")
-            self.assertTrue(s.hotkey_free(0, VK_F8), "the old hotkey is released")
-            self.assertTrue(s.hotkey_free(MOD_CONTROL, VK_F9), "the new one is not registered")
-            # The cell is blank: the next change-hotkey dialog gets an empty current hotkey.
-            self.focus("Setting")
-            shortcut = self.open_change_hotkey(dialog)
-            self.assertEqual(self.current_hotkey(shortcut), "")
-        finally:
-            s.settings_path.rmdir()
+        for kind in ("folder", "read-only file"):
+            with self.subTest(kind=kind), self.unwritable_settings_file(kind):
+                if s.program_running():
+                    s.close_program()
+                s.start_program()
+                dialog = self.open_settings()
+                shortcut = self.open_change_hotkey(dialog)
+                s.key("ctrl+F9")
+                self.wait_new_hotkey(shortcut, "CTRL + F9")
+                s.key("Return")
+                caption, texts = self.message_box(dialog)
+                self.assertEqual(caption, "Snaprill")
+                settings_file = s.windows_path(s.settings_path)
+                self.assertIn(f"Unable to write to {settings_file}.", texts)
+                self.assertIsNone(s.find_window(SHORTCUT_CLASS), "the change-hotkey dialog is destroyed")
+                self.assertTrue(s.hotkey_free(0, VK_F8), "the old hotkey is released")
+                self.assertTrue(s.hotkey_free(MOD_CONTROL, VK_F9), "the new one is not registered")
+                # The cell is blank: the next change-hotkey dialog gets an empty current hotkey.
+                self.focus("Setting")
+                shortcut = self.open_change_hotkey(dialog)
+                self.assertEqual(self.current_hotkey(shortcut), "")
+                if kind != "folder":
+                    self.assertEqual(s.read_settings_text().replace("\r\n", "\n"), "[HotKey]\nCaptureMode=F8\n",
+                                     "the file keeps its old content")
+                s.close_program()
 
     def test_the_capture_hotkey_reaches_the_main_window_not_the_field(self):
         s = self.session

@@ -1,0 +1,561 @@
+#!/usr/bin/env python3
+"""Footprint, latency and resilience figures of Snaprill, each beside a reference measured in the
+same run (see bench/README.md for what each figure measures and why it is fair).
+
+    bench.py [--build DIR] [--results FILE] [--quick] [--only NAME,...]
+
+DIR is the Windows build folder that holds tools/probe.exe and bench/*.exe (default build/windows).
+The program is $SNAPRILL_EXE or dist/Snaprill.exe. Every figure is the median of repeated runs, with
+min and max. The table goes to stdout, and as Markdown to FILE when given.
+"""
+
+from __future__ import annotations
+
+import argparse
+import os
+import re
+import statistics
+import subprocess
+import sys
+import time
+from dataclasses import dataclass, field
+from pathlib import Path
+from typing import Callable, Optional
+
+ROOT = Path(__file__).resolve().parents[1]
+sys.path.insert(0, str(ROOT / "tests" / "e2e"))
+sys.path.insert(0, str(Path(__file__).resolve().parent))
+
+from harness import MAIN_CLASS, WM_CLOSE, WM_KEYDOWN, VK_ESCAPE, WineSession, wait_until  # noqa: E402
+import xlib  # noqa: E402
+
+WM_APP = 0x8000
+MINIMAL_CLASS = "BenchMinimal"
+BARE_OVERLAY_CLASS = "BenchBareOverlay"
+# Windows system DLLs a statically linked MinGW program may import (msvcrt.dll is the system's C runtime).
+SYSTEM_DLLS = {"kernel32.dll", "user32.dll", "gdi32.dll", "shell32.dll", "advapi32.dll", "comctl32.dll",
+               "version.dll", "msvcrt.dll", "ole32.dll", "oleaut32.dll", "shlwapi.dll", "comdlg32.dll",
+               "psapi.dll", "uxtheme.dll", "ntdll.dll", "imm32.dll", "winmm.dll"}
+
+
+# --------------------------------------------------------------------------------------------
+# Figures
+
+
+@dataclass
+class Stat:
+    values: list[float]
+
+    @property
+    def median(self) -> float:
+        return statistics.median(self.values)
+
+    def text(self, unit: str, digits: int = 1) -> str:
+        if not self.values:
+            return "n/a"
+        f = f"{{:.{digits}f}}"
+        return f"{f.format(self.median)} {unit} ({f.format(min(self.values))}–{f.format(max(self.values))}, n={len(self.values)})"
+
+
+@dataclass
+class Row:
+    figure: str
+    measured: str
+    reference: str
+    ratio: str
+    target: str
+    verdict: str
+    notes: list[str] = field(default_factory=list)
+
+
+def ratio_row(figure: str, ours: Stat, ref: Stat, unit: str, target: float, digits: int = 1,
+              ref_name: str = "") -> Row:
+    ratio = ours.median / ref.median if ref.values and ref.median > 0 else float("nan")
+    return Row(figure, ours.text(unit, digits), (ref_name + " " if ref_name else "") + ref.text(unit, digits),
+               f"{ratio:.2f}×", f"≤ {target}×", "met" if ratio <= target else "NOT met")
+
+
+def log(message: str) -> None:
+    print(f"[bench {time.strftime('%H:%M:%S')}] {message}", file=sys.stderr, flush=True)
+
+
+# --------------------------------------------------------------------------------------------
+# Helpers on a session
+
+
+class Bench:
+    def __init__(self, build: Path, exe: Path, quick: bool):
+        self.build = build
+        self.exe = exe
+        self.probe = build / "tools" / "probe.exe"
+        self.tools = build / "bench"
+        self.quick = quick
+        for path in (self.exe, self.probe, *(self.tools / f"bench_{n}.exe" for n in
+                                             ("minimal", "bare_overlay", "tray_clock", "outline", "clipboard",
+                                              "procinfo"))):
+            if not path.exists():
+                raise SystemExit(f"bench: missing {path} (run bench/run, which builds everything)")
+
+    def runs(self, full: int, quick: int) -> int:
+        return quick if self.quick else full
+
+    def session(self, screen: str = "1280x800x24") -> WineSession:
+        s = WineSession(screen=screen, exe=self.exe, probe=self.probe).start()
+        s.install()
+        # The reference programs sit beside the program: the same folder, the same start path.
+        for name in ("minimal", "bare_overlay"):
+            (s.install_dir / f"bench_{name}.exe").write_bytes((self.tools / f"bench_{name}.exe").read_bytes())
+        return s
+
+    def tool(self, s: WineSession, name: str) -> str:
+        """A console tool copied into the prefix, as a Windows path."""
+        target = s.drive_c / "snaprill-bench" / f"bench_{name}.exe"
+        if not target.exists():
+            target.parent.mkdir(parents=True, exist_ok=True)
+            target.write_bytes((self.tools / f"bench_{name}.exe").read_bytes())
+        return s.windows_path(target)
+
+    @staticmethod
+    def beside(s: WineSession, name: str) -> str:
+        return s.windows_path(s.install_dir / f"bench_{name}.exe")
+
+
+def unix_pid(s: WineSession, exe_name: str) -> int:
+    """The Unix process of a running Windows program of the session (by its command line)."""
+    def find():
+        for pid in s.session_pids():
+            try:
+                cmdline = Path(f"/proc/{pid}/cmdline").read_bytes().replace(b"\0", b" ").decode("utf-8", "replace")
+            except OSError:
+                continue
+            if exe_name.lower() in cmdline.lower():
+                return pid
+        return None
+    return wait_until(find, timeout=10, message=f"no Unix process of {exe_name}")
+
+
+def wineserver_pid(s: WineSession) -> Optional[int]:
+    for pid in s.session_pids():
+        try:
+            if b"wineserver" in Path(f"/proc/{pid}/cmdline").read_bytes():
+                return pid
+        except OSError:
+            continue
+    return None
+
+
+def windows_pid(s: WineSession, cls: str) -> int:
+    for window in s.top_windows():
+        if window.cls == cls:
+            return window.pid
+    raise RuntimeError(f"no window of class {cls}")
+
+
+def close_window_program(s: WineSession, process: subprocess.Popen, cls: str) -> None:
+    s.post_message(cls, WM_CLOSE)
+    try:
+        process.wait(timeout=15)
+    except subprocess.TimeoutExpired:
+        process.kill()
+        process.wait(timeout=5)
+
+
+# --------------------------------------------------------------------------------------------
+# Start of the process to the tray icon
+
+
+def measure_start(b: Bench, s: WineSession) -> Row:
+    log("start-up: program and minimal program, alternating")
+    shell = s.background(["wine", b.tool(s, "tray_clock")], name="tray-clock")
+    ready = shell.wait_for_line(r"^ready 0x[0-9a-f]+ first=(\d)", timeout=30)
+    notes = []
+    if ready.group(1) != "1":
+        notes.append("the stand-in shell was not the first Shell_TrayWnd; figures may be missing")
+    programs = [("program", s.exe_windows_path, MAIN_CLASS), ("minimal", b.beside(s, "minimal"), MINIMAL_CLASS)]
+    times: dict[str, list[float]] = {"program": [], "minimal": []}
+    runs = b.runs(15, 5)
+    for run in range(runs + 1):  # the first round warms the caches and is not counted
+        for name, path, cls in programs:
+            seen = len(shell.lines())
+            started = time.time_ns()
+            process = s.wine(path, name=f"start-{name}")
+            match = shell.wait_for_line(r"^NIM_ADD (\d+)", timeout=30, start=seen)
+            if run > 0:
+                times[name].append((int(match.group(1)) - started) / 1e6)
+            wait_until(lambda: s.find_window(cls) is not None, timeout=15)
+            close_window_program(s, process, cls)
+    shell.end()
+    row = ratio_row("Start of the process → tray icon added (NIM_ADD reaches the shell)", Stat(times["program"]),
+                    Stat(times["minimal"]), "ms", 1.2)
+    row.notes = notes
+    return row
+
+
+# --------------------------------------------------------------------------------------------
+# Hotkey to the overlay's first complete paint
+
+
+def first_full_paint(watch: xlib.ScreenWatch, display: xlib.Display, width: int, height: int, sent: int,
+                     timeout: float = 5.0) -> float:
+    """Milliseconds from the key to the moment the damage drawn into a newly mapped full-screen window
+    covers the whole screen. Mapping alone draws nothing (Wine's windows have no background), so the
+    first damage after the map is the window's own paint."""
+    deadline = time.monotonic() + timeout
+    overlay_mapped = False
+    cell = 16
+    columns, rows = (width + cell - 1) // cell, (height + cell - 1) // cell
+    covered = bytearray(columns * rows)
+    remaining = columns * rows
+    while time.monotonic() < deadline:
+        for when, kind, data in watch.events(0.05):
+            if kind == "map" and display.window_size(data[0]) == (width, height):
+                overlay_mapped = True
+            elif kind == "damage" and overlay_mapped:
+                x, y, w, h = data
+                for r in range(max(0, y) // cell, min(rows, (y + h + cell - 1) // cell)):
+                    for c in range(max(0, x) // cell, min(columns, (x + w + cell - 1) // cell)):
+                        if not covered[r * columns + c]:
+                            covered[r * columns + c] = 1
+                            remaining -= 1
+                if remaining == 0:
+                    return (when - sent) / 1e6
+    raise TimeoutError("the overlay was not painted in full within the timeout")
+
+
+def hotkey_trials(b: Bench, s: WineSession, hide: Callable[[], None], runs: int) -> list[float]:
+    focus = s.start_focus_window()
+    times = []
+    with xlib.Display(s.display) as display:
+        for run in range(runs + 1):
+            s.focus_x_window(focus.x_window)
+            time.sleep(0.3)
+            watch = xlib.ScreenWatch(display)
+            try:
+                sent = display.key("F8")
+                latency = first_full_paint(watch, display, s.screen_width, s.screen_height, sent)
+            finally:
+                watch.close()
+            if run > 0:
+                times.append(latency)
+            hide()
+    return times
+
+
+def measure_hotkey(b: Bench, s: WineSession) -> Row:
+    log("hotkey → first complete paint: program, then the bare overlay")
+    runs = b.runs(15, 5)
+    program = s.start_program()
+    ours = hotkey_trials(b, s, lambda: (s.post_message(MAIN_CLASS, WM_KEYDOWN, VK_ESCAPE), s.wait_overlay(False)),
+                         runs)
+    close_window_program(s, program, MAIN_CLASS)
+    bare = s.wine(b.beside(s, "bare_overlay"), name="bare-overlay")
+    wait_until(lambda: s.find_window(BARE_OVERLAY_CLASS) is not None, timeout=15)
+
+    def hide_bare():
+        s.post_message(BARE_OVERLAY_CLASS, WM_APP)
+        wait_until(lambda: s.window_visible(BARE_OVERLAY_CLASS) is False, timeout=10)
+    reference = hotkey_trials(b, s, hide_bare, runs)
+    close_window_program(s, bare, BARE_OVERLAY_CLASS)
+    return ratio_row(f"F8 (XTEST key event) → overlay's first complete paint, {s.screen_width}×{s.screen_height}",
+                     Stat(ours), Stat(reference), "ms", 2.0)
+
+
+# --------------------------------------------------------------------------------------------
+# Rubber-band move, clipboard
+
+
+def tool_lines(s: WineSession, path: str, *args, timeout: float = 240) -> list[str]:
+    result = s.run(["wine", path, *map(str, args)], timeout=timeout)
+    lines = [line.strip() for line in result.stdout.decode("utf-8", "replace").splitlines() if line.strip()]
+    errors = [line for line in lines if line.startswith("error")]
+    if result.returncode != 0 or errors:
+        raise RuntimeError(f"{path} failed ({result.returncode}): {errors or lines[-3:]}")
+    return lines
+
+
+def per_size(lines: list[str], mode: str) -> dict[str, list[float]]:
+    sizes: dict[str, list[float]] = {}
+    for line in lines:
+        m = re.match(rf"^{mode} (\d+x\d+) run \d+ ([\d.]+)$", line)
+        if m:
+            sizes.setdefault(m.group(1), []).append(float(m.group(2)))
+    return sizes
+
+
+def within(figure: str, small: Stat, large: Stat, unit: str, limit: float, digits: int) -> Row:
+    spread = abs(large.median - small.median) / min(small.median, large.median)
+    return Row(figure, "3840×2160: " + large.text(unit, digits), "1280×800: " + small.text(unit, digits),
+               f"{large.median / small.median:.2f}×", f"within {int(limit * 100)}%",
+               "met" if spread <= limit else "NOT met")
+
+
+def measure_outline(b: Bench, s: WineSession, large: Optional[WineSession]) -> list[Row]:
+    log("rubber-band move: in memory, then painted in a full-screen window at each screen size")
+    runs = b.runs(11, 5)
+    memory = per_size(tool_lines(s, b.tool(s, "outline"), "memory", runs, 4000), "memory")
+    rows = [within("One rubber-band move, outline only (InvertFrameOutline off + on, memory DC)",
+                   Stat(memory["1280x800"]), Stat(memory["3840x2160"]), "µs", 0.30, 2)]
+    if large is not None:
+        small_window = per_size(tool_lines(s, b.tool(s, "outline"), "window", runs, 400), "window")["1280x800"]
+        large_window = per_size(tool_lines(large, b.tool(large, "outline"), "window", runs, 400),
+                                "window")["3840x2160"]
+        rows.append(within("One rubber-band move with invalidation + immediate paint (PictureControl, real screen)",
+                           Stat(small_window), Stat(large_window), "µs", 0.30, 1))
+        # Not a target: the same drag made on each screen in proportion to it (3× the frame on 4K).
+        small_scaled = per_size(tool_lines(s, b.tool(s, "outline"), "window-scaled", runs, 400), "scaled")["1280x800"]
+        large_scaled = per_size(tool_lines(large, b.tool(large, "outline"), "window-scaled", runs, 400),
+                                "scaled")["3840x2160"]
+        row = within("For comparison: the same, frames scaled with the screen (3× wider and taller on 3840×2160)",
+                     Stat(small_scaled), Stat(large_scaled), "µs", 0.30, 1)
+        row.target, row.verdict = "(no target)", "information"
+        rows.append(row)
+    return rows
+
+
+def measure_clipboard(b: Bench, s: WineSession) -> Row:
+    log("confirming click → clipboard, 1000×600")
+    lines = tool_lines(s, b.tool(s, "clipboard"), b.runs(31, 9), 1000, 600)
+    wrong = [line for line in lines if line.endswith("wrong")]
+    if wrong:
+        raise RuntimeError(f"the clipboard did not hold the image: {wrong[:3]}")
+    ours = [float(line.split()[1]) for line in lines if line.startswith("program ")][1:]
+    bare = [float(line.split()[1]) for line in lines if line.startswith("bare ")][1:]
+    return ratio_row("Confirming click → image on the clipboard, 1000×600 (CopyRectFromDc + CopyToClipboard)",
+                     Stat([v / 1000 for v in ours]), Stat([v / 1000 for v in bare]), "ms", 1.5, 2)
+
+
+# --------------------------------------------------------------------------------------------
+# Footprint before and after capture cycles
+
+
+def proc_status(pid: int) -> dict[str, int]:
+    values = {}
+    for line in Path(f"/proc/{pid}/status").read_text().splitlines():
+        key, _, rest = line.partition(":")
+        if key in ("VmRSS", "RssAnon", "VmData"):
+            values[key] = int(rest.split()[0]) * 1024
+    return values
+
+
+def footprint_sample(b: Bench, s: WineSession, win_pid: int, unix: int) -> dict[str, int]:
+    line = tool_lines(s, b.tool(s, "procinfo"), win_pid)[0]
+    values = {k: int(v) for k, v in re.findall(r"(\w+)=(-?\d+)", line)}
+    values.update(proc_status(unix))
+    return values
+
+
+def capture_cycle(s: WineSession, display: xlib.Display, focus_x: int, index: int) -> None:
+    """Hotkey in another program, a drag on the overlay, the confirming click: with real X input."""
+    s.focus_x_window(focus_x)
+    display.key("F8")
+    s.wait_overlay(True)
+    x0, y0 = 40 + index % 50, 60 + index % 40
+    x1, y1 = x0 + 80 + index % 30, y0 + 50 + index % 20
+    display.move(x0, y0)
+    time.sleep(0.02)
+    display.button(1, True)
+    for step in range(1, 6):
+        time.sleep(0.01)
+        display.move(x0 + (x1 - x0) * step // 5, y0 + (y1 - y0) * step // 5)
+    time.sleep(0.02)
+    display.button(1, False)
+    time.sleep(0.02)
+    display.button(1, True)
+    display.button(1, False)
+    s.wait_overlay(False)
+
+
+def measure_footprint(b: Bench, s: WineSession) -> list[Row]:
+    """Samples when idle after start, after the first 10 capture cycles (the first showing makes what
+    every later one reuses: the overlay's window surface, Wine's caches) and after 100 in all."""
+    log("footprint: idle samples, 10 capture cycles, samples, 90 more cycles, samples")
+    program = s.start_program()
+    focus = s.start_focus_window()
+    win_pid = windows_pid(s, MAIN_CLASS)
+    unix = unix_pid(s, "Snaprill.exe")
+    time.sleep(2)
+
+    def samples(count: int) -> list[dict[str, int]]:
+        out = []
+        for _ in range(count):
+            out.append(footprint_sample(b, s, win_pid, unix))
+            time.sleep(0.5)
+        return out
+    count = b.runs(10, 4)
+    cycles = b.runs(100, 30)
+    warm_up = 10
+    idle = samples(count)
+    with xlib.Display(s.display) as display:
+        for i in range(cycles):
+            capture_cycle(s, display, focus.x_window, i)
+            if i + 1 == warm_up:
+                time.sleep(1)
+                warmed = samples(count)
+    time.sleep(1)
+    after = samples(count)
+    close_window_program(s, program, MAIN_CLASS)
+
+    rows = []
+    for key, label, unit, scale in (("private", "Private bytes (GetProcessMemoryInfo PrivateUsage)", "KiB", 1024),
+                                    ("RssAnon", "Private (anonymous) resident memory of the Wine process, RssAnon",
+                                     "KiB", 1024),
+                                    ("VmRSS", "Resident memory of the Wine process, VmRSS", "KiB", 1024),
+                                    ("handles", "Kernel handles (GetProcessHandleCount)", "", 1),
+                                    ("gdi", "GDI objects (GetGuiResources)", "", 1),
+                                    ("user", "USER objects (GetGuiResources)", "", 1)):
+        a, w, c = ([v[key] / scale for v in group if key in v] for group in (idle, warmed, after))
+        if not a or not c:
+            continue
+        noise = max(max(x) - min(x) for x in (a, w, c))
+        growth = statistics.median(c) - statistics.median(w)
+        first = statistics.median(w) - statistics.median(a)
+        answered = any(v not in (0, -1) for v in a + w + c)
+        u = f" {unit}" if unit else ""
+        verdict = "met" if growth <= noise else "NOT met"
+        notes = [f"idle after start {Stat(a).text(unit, 0)}; after {warm_up} cycles {Stat(w).text(unit, 0)}; "
+                 f"after {cycles} cycles {Stat(c).text(unit, 0)}"]
+        if not answered:
+            verdict = "not reported by Wine"
+            notes = ["Wine answers 0 for another process"]
+        rows.append(Row(f"{label}: after {warm_up} capture cycles vs after {cycles}",
+                        f"after {cycles}: {Stat(c).text(unit, 0)}", f"after {warm_up}: {Stat(w).text(unit, 0)}",
+                        f"growth {growth:+.0f}{u} over {cycles - warm_up} cycles (first {warm_up}: {first:+.0f}{u}); "
+                        f"noise {noise:.0f}{u}", "no growth beyond noise", verdict, notes))
+    return rows
+
+
+# --------------------------------------------------------------------------------------------
+# Idle CPU and wake-ups
+
+
+def task_counters(pid: int) -> dict[int, tuple[int, int, str]]:
+    """{tid: (cpu ticks, context switches, thread name)} of a process."""
+    out = {}
+    for task in Path(f"/proc/{pid}/task").iterdir():
+        try:
+            stat = (task / "stat").read_text()
+            status = (task / "status").read_text()
+        except OSError:
+            continue
+        fields = stat.rsplit(")", 1)[1].split()
+        ticks = int(fields[11]) + int(fields[12])
+        switches = sum(int(line.split()[1]) for line in status.splitlines()
+                       if line.startswith(("voluntary_ctxt_switches", "nonvoluntary_ctxt_switches")))
+        name = stat[stat.index("(") + 1:stat.rindex(")")]
+        out[int(task.name)] = (ticks, switches, name)
+    return out
+
+
+def measure_idle(b: Bench, s: WineSession) -> Row:
+    seconds = b.runs(60, 15)
+    log(f"idle: the program and the minimal program side by side, {seconds} s with nothing happening")
+    program = s.start_program()
+    minimal = s.wine(b.beside(s, "minimal"), name="idle-minimal")
+    wait_until(lambda: s.find_window(MINIMAL_CLASS) is not None, timeout=15)
+    time.sleep(5)
+    pids = {"program": unix_pid(s, "Snaprill.exe"), "minimal": unix_pid(s, "bench_minimal.exe")}
+    server = wineserver_pid(s)
+    if server:
+        pids["wineserver"] = server
+    start = {name: task_counters(pid) for name, pid in pids.items()}
+    time.sleep(seconds)
+    end = {name: task_counters(pid) for name, pid in pids.items()}
+    hz = os.sysconf("SC_CLK_TCK")
+    summary = {}
+    for name in pids:
+        cpu = sum(end[name][t][0] - start[name].get(t, (0, 0, ""))[0] for t in end[name])
+        wakes = sum(end[name][t][1] - start[name].get(t, (0, 0, ""))[1] for t in end[name])
+        busiest = sorted(((end[name][t][1] - start[name].get(t, (0, 0, ""))[1], end[name][t][2]) for t in end[name]),
+                         reverse=True)[:3]
+        summary[name] = (cpu * 1000 / hz, wakes, busiest)
+    close_window_program(s, program, MAIN_CLASS)
+    close_window_program(s, minimal, MINIMAL_CLASS)
+
+    def text(name):
+        cpu, wakes, _ = summary[name]
+        return f"{cpu:.0f} ms CPU, {wakes} wake-ups"
+    ours, ref = summary["program"], summary["minimal"]
+    row = Row(f"Idle CPU and wake-ups (context switches, all threads) over {seconds} s",
+              text("program"), "minimal program: " + text("minimal"),
+              f"{ours[1] - ref[1]:+d} wake-ups vs minimal", "zero timers, no polling",
+              "met" if ours[1] <= ref[1] + 2 and ours[0] <= ref[0] + 10 else "NOT met")
+    for name in summary:
+        row.notes.append(f"{name}: {text(name)}; busiest threads {summary[name][2]}")
+    return row
+
+
+# --------------------------------------------------------------------------------------------
+# Size
+
+
+def measure_size(b: Bench) -> Row:
+    size = b.exe.stat().st_size
+    stripped_copy = Path("/tmp") / f"snaprill-bench-stripped-{os.getpid()}.exe"
+    subprocess.run(["x86_64-w64-mingw32-strip", "-o", str(stripped_copy), str(b.exe)], check=True)
+    stripped = stripped_copy.stat().st_size
+    stripped_copy.unlink()
+    dump = subprocess.run(["x86_64-w64-mingw32-objdump", "-p", str(b.exe)], capture_output=True, text=True,
+                          check=True).stdout
+    dlls = sorted({m.lower() for m in re.findall(r"DLL Name: (\S+)", dump)})
+    foreign = [d for d in dlls if d not in SYSTEM_DLLS and not d.startswith("api-ms-win-")]
+    ok = stripped <= 256 * 1024 and not foreign
+    return Row("Size of dist/Snaprill.exe", f"{size / 1024:.1f} KiB as built, {stripped / 1024:.1f} KiB stripped",
+               "imports: " + ", ".join(dlls), "", "≤ 256 KiB, only system DLLs",
+               "met" if ok else "NOT met" + (f" (imports {foreign})" if foreign else ""))
+
+
+# --------------------------------------------------------------------------------------------
+# Output
+
+
+def table(rows: list[Row]) -> str:
+    lines = ["| Figure | Snaprill: median (min–max, n) | Reference in the same run | Ratio / growth | Target | Verdict |",
+             "|---|---|---|---|---|---|"]
+    for r in rows:
+        lines.append(f"| {r.figure} | {r.measured} | {r.reference} | {r.ratio} | {r.target} | {r.verdict} |")
+    notes = [f"- {r.figure}: {n}" for r in rows for n in r.notes]
+    return "\n".join(lines) + ("\n\nNotes:\n" + "\n".join(notes) if notes else "") + "\n"
+
+
+def main(argv: list[str]) -> int:
+    parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
+    parser.add_argument("--build", default=str(ROOT / "build" / "windows"))
+    parser.add_argument("--results", help="also write the table as Markdown to this file")
+    parser.add_argument("--quick", action="store_true", help="fewer repetitions (a smoke run, not for figures)")
+    parser.add_argument("--only", default="", help="comma-separated: size,start,hotkey,outline,clipboard,footprint,idle")
+    args = parser.parse_args(argv)
+    exe = Path(os.environ.get("SNAPRILL_EXE") or ROOT / "dist" / "Snaprill.exe")
+    b = Bench(Path(args.build), exe, args.quick)
+    only = {n for n in args.only.split(",") if n}
+    wanted = lambda name: not only or name in only  # noqa: E731
+
+    rows: list[Row] = []
+    started = time.monotonic()
+    if wanted("size"):
+        rows.append(measure_size(b))
+    if any(wanted(n) for n in ("start", "hotkey", "clipboard", "outline", "footprint", "idle")):
+        with b.session() as s:
+            if wanted("start"):
+                rows.append(measure_start(b, s))
+            if wanted("hotkey"):
+                rows.append(measure_hotkey(b, s))
+            if wanted("clipboard"):
+                rows.append(measure_clipboard(b, s))
+            if wanted("outline"):
+                with b.session("3840x2160x24") as large:
+                    rows.extend(measure_outline(b, s, large))
+            if wanted("footprint"):
+                rows.extend(measure_footprint(b, s))
+            if wanted("idle"):
+                rows.append(measure_idle(b, s))
+    text = table(rows)
+    print()
+    print(text)
+    log(f"done in {time.monotonic() - started:.0f} s")
+    if args.results:
+        Path(args.results).write_text(text)
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv[1:]))

@@ -1,0 +1,114 @@
+// bench_bare_overlay.exe: the reference for the hotkey-to-paint figure. On F8 (a registered
+// hotkey, as the program's) it does the least any frozen-screen overlay must: one full-screen
+// BitBlt of the screen into a bitmap, a topmost full-screen window brought to the front, and a
+// WM_PAINT that blits the bitmap into it. Escape (or the driver's WM_APP) hides it again.
+#include "platform/Handles.h"
+
+#include <windows.h>
+
+namespace {
+
+constexpr int HotKeyId = 1;
+constexpr UINT HideMessage = WM_APP;
+
+// The frozen screen: a bitmap in the display's format, selected into a memory DC.
+struct Frozen {
+    snaprill::win::UniqueBitmap bitmap;
+    snaprill::win::UniqueMemoryDc dc;
+    HGDIOBJ replaced = nullptr;
+    int width = 0;
+    int height = 0;
+
+    void Grab()
+    {
+        Release();
+        width = ::GetSystemMetrics(SM_CXSCREEN);
+        height = ::GetSystemMetrics(SM_CYSCREEN);
+        const snaprill::win::WindowDc screen(nullptr);
+        dc.reset(::CreateCompatibleDC(screen.get()));
+        bitmap.reset(::CreateCompatibleBitmap(screen.get(), width, height));
+        replaced = ::SelectObject(dc.get(), bitmap.get());
+        ::BitBlt(dc.get(), 0, 0, width, height, screen.get(), 0, 0, SRCCOPY);
+    }
+    void Release() noexcept
+    {
+        if (dc && replaced)
+            ::SelectObject(dc.get(), replaced);
+        replaced = nullptr;
+        dc.reset();
+        bitmap.reset();
+    }
+};
+
+Frozen frozen;
+
+void Hide(HWND window)
+{
+    ::ShowWindow(window, SW_HIDE);
+    frozen.Release();
+}
+
+LRESULT CALLBACK OverlayProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) noexcept
+{
+    switch (message) {
+    case WM_HOTKEY:
+        if (!::IsWindowVisible(window)) {
+            frozen.Grab();
+            ::SetWindowPos(window, nullptr, 0, 0, frozen.width, frozen.height, SWP_NOZORDER | SWP_NOACTIVATE);
+            ::InvalidateRect(window, nullptr, FALSE);
+            ::ShowWindow(window, SW_SHOW);
+        }
+        ::SetForegroundWindow(window);
+        return 0;
+    case WM_PAINT: {
+        const snaprill::win::PaintDc paint(window);
+        const RECT& area = paint.area();
+        if (frozen.dc)
+            ::BitBlt(paint.get(), area.left, area.top, area.right - area.left, area.bottom - area.top,
+                     frozen.dc.get(), area.left, area.top, SRCCOPY);
+        return 0;
+    }
+    case WM_ERASEBKGND:
+        return 1;
+    case WM_KEYDOWN:
+        if (wParam == VK_ESCAPE)
+            Hide(window);
+        return 0;
+    case HideMessage:
+        Hide(window);
+        return 0;
+    case WM_DESTROY:
+        ::UnregisterHotKey(window, HotKeyId);
+        ::PostQuitMessage(0);
+        return 0;
+    default:
+        return ::DefWindowProcW(window, message, wParam, lParam);
+    }
+}
+
+} // namespace
+
+int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int)
+{
+    const WNDCLASSEXW windowClass{
+        .cbSize = sizeof(WNDCLASSEXW),
+        .lpfnWndProc = OverlayProc,
+        .hInstance = instance,
+        .hCursor = ::LoadCursorW(nullptr, IDC_ARROW),
+        .lpszClassName = L"BenchBareOverlay",
+    };
+    if (!::RegisterClassExW(&windowClass))
+        return 1;
+    const HWND window = ::CreateWindowExW(WS_EX_TOPMOST | WS_EX_TOOLWINDOW, windowClass.lpszClassName,
+                                          L"bench-bare-overlay", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr,
+                                          instance, nullptr);
+    if (!window || !::RegisterHotKey(window, HotKeyId, 0, VK_F8))
+        return 1;
+    MSG message{};
+    while (::GetMessageW(&message, nullptr, 0, 0) > 0) {
+        ::TranslateMessage(&message);
+        ::DispatchMessageW(&message);
+    }
+    frozen.Release();
+    return 0;
+}
