@@ -60,6 +60,7 @@ DIST_EXE = ROOT / "dist" / "Snaprill.exe"
 MAIN_CLASS = "TFrmMain"
 APP_CLASS = "TApplication"
 PROGRAM_TITLE = "Snaprill"
+MENU_CLASS = "#32768"
 SEMAPHORE_NAME = "Velmorta Snaprill"
 CAPTURE_HOTKEY_ID = 170
 SETTINGS_FILE = "Setting.ini"
@@ -1285,6 +1286,30 @@ class WineSession:
     def wait_overlay(self, visible: bool = True, timeout: float = 10) -> None:
         wait_until(lambda: self.overlay_visible() is visible, timeout=timeout, interval=0.15,
                    message=f"the overlay did not become {'visible' if visible else 'hidden'} within {timeout} s")
+
+    # ---- the tray ---------------------------------------------------------------------------
+
+    def tray_icon_position(self, timeout: float = 15) -> tuple[int, int]:
+        """The centre of the program's icon cell in Wine's system tray (its only icon)."""
+        trays = wait_until(lambda: self.x_windows(name="^Wine System Tray$", only_visible=True), timeout=timeout,
+                           message="Wine's system tray shows no icon")
+        x, y, _w, h = self.x_window_geometry(trays[0])
+        return x + 10, y + h // 2
+
+    def open_tray_menu(self) -> tuple[int, int, int, int]:
+        """Right-clicks the tray icon; the open menu's window rect (left, top, right, bottom)."""
+        self.click_at(*self.tray_icon_position(), button=3)
+        menu = wait_until(lambda: self.find_window(MENU_CLASS) if self.window_visible(MENU_CLASS) else None,
+                          timeout=10, message="the tray menu did not open")
+        return self.window_rect(menu)
+
+    def choose_tray_item(self, item: str) -> None:
+        """Opens the tray menu and clicks "Setting", "About" or "Close" (the items' menu cannot be read
+        under Wine, so they are clicked where they stand: Setting, a separator, About, Close)."""
+        left, top, _right, bottom = self.open_tray_menu()
+        row = {"Setting": top + 11, "About": top + 37, "Close": bottom - 12}[item]
+        self.click_at(left + 25, row)
+        wait_until(lambda: not self.window_visible(MENU_CLASS), timeout=10, message="the tray menu stayed open")
 
     def show_overlay_by_message(self) -> bool:
         """Posts the capture hotkey's message to the main window, as the hotkey service would."""

@@ -13,7 +13,6 @@ from harness import HarnessError, WineSession, wait_until  # noqa: E402
 SCREENSHOTS = Path(__file__).resolve().parents[2] / "docs" / "screenshots"
 
 ABOUT_CLASS = "TAboutBox"
-MENU_CLASS = "#32768"
 
 
 class AboutBox(unittest.TestCase):
@@ -43,17 +42,7 @@ class AboutBox(unittest.TestCase):
     # ---- helpers --------------------------------------------------------------------------
 
     def open_about_from_the_tray(self):
-        """Right-clicks the tray icon and clicks "About" (the item after the separator)."""
-        s = self.session
-        tray = wait_until(lambda: s.x_windows(name="^Wine System Tray$", only_visible=True), timeout=15,
-                          message="the tray shows no icon")
-        x, y, _, _ = s.x_window_geometry(tray[0])
-        s.click_at(x + 10, y + 10, button=3)
-        menu = wait_until(lambda: s.find_window(MENU_CLASS) if s.window_visible(MENU_CLASS) else None,
-                          timeout=10, message="the tray menu did not open")
-        left, top, _, _ = s.window_rect(menu)
-        s.click_at(left + 25, top + 37)
-        wait_until(lambda: not s.window_visible(MENU_CLASS), timeout=10, message="the tray menu stayed open")
+        self.session.choose_tray_item("About")
 
     def about_boxes(self):
         """The program's about boxes, topmost first (EnumWindows goes down the z-order)."""

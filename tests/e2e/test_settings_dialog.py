@@ -20,7 +20,6 @@ SCREENSHOTS = Path(__file__).resolve().parents[2] / "docs" / "screenshots"
 SETTING_CLASS = "TFrmSetting"
 SHORTCUT_CLASS = "TFrmShortCut"
 MESSAGE_CLASS = "#32770"
-MENU_CLASS = "#32768"
 BM_GETCHECK = 0x00F0
 MOD_CONTROL = 2
 VK_F8, VK_F9, VK_F11 = 0x77, 0x78, 0x7A
@@ -60,19 +59,7 @@ class DialogSession(unittest.TestCase):
     # ---- the tray menu --------------------------------------------------------------------
 
     def tray_menu(self, item):
-        """Right-clicks the program's tray icon and clicks the menu item "Setting", "About" or "Close"."""
-        s = self.session
-        tray = wait_until(lambda: s.x_windows(name="^Wine System Tray$", only_visible=True), timeout=15,
-                          message="the tray shows no icon")
-        x, y, _, _ = s.x_window_geometry(tray[0])
-        s.click_at(x + 10, y + 10, button=3)
-        menu = wait_until(lambda: s.find_window(MENU_CLASS) if s.window_visible(MENU_CLASS) else None,
-                          timeout=10, message="the tray menu did not open")
-        left, top, _, bottom = s.window_rect(menu)
-        # "Setting" is the first item, "Close" the last; "About" follows the separator.
-        row = {"Setting": top + 11, "About": top + 37, "Close": bottom - 12}[item]
-        s.click_at(left + 25, row)
-        wait_until(lambda: not s.window_visible(MENU_CLASS), timeout=10, message="the tray menu stayed open")
+        self.session.choose_tray_item(item)
 
     # ---- windows --------------------------------------------------------------------------
 

@@ -9,19 +9,10 @@ from pathlib import Path
 
 sys.path.insert(0, str(Path(__file__).resolve().parent))
 
-from harness import WineSession, wait_until  # noqa: E402
+from harness import MENU_CLASS, WineSession, wait_until  # noqa: E402
 
 SCREENSHOTS = Path(__file__).resolve().parents[2] / "docs" / "screenshots"
-MENU_CLASS = "#32768"
 TRAY_TITLE = "^Wine System Tray$"
-
-
-def menu_rect(s):
-    """(left, top, right, bottom) of the open pop-up menu, or None."""
-    for window in s.top_windows():
-        if window.cls == MENU_CLASS and window.visible:
-            return window.rect
-    return None
 
 
 class TrayIcon(unittest.TestCase):
@@ -34,28 +25,10 @@ class TrayIcon(unittest.TestCase):
         self.s.close()
 
     def tray_cell(self):
-        """The centre of the program's icon cell in Wine's tray (the only icon there)."""
-        s = self.s
-        tray = wait_until(lambda: s.x_windows(name=TRAY_TITLE, only_visible=True), timeout=15,
-                          message="Wine's system tray never showed an icon")[0]
-        x, y, _w, h = s.x_window_geometry(tray)
-        return x + 10, y + h // 2
+        return self.s.tray_icon_position()
 
     def open_menu(self):
-        s = self.s
-        x, y = self.tray_cell()
-        s.mouse_move(x, y)
-        s.click(button=3)
-        return wait_until(lambda: menu_rect(s), timeout=10, message="the right click opened no menu")
-
-    def click_menu_item(self, rect, index, count=4):
-        """Clicks item `index` of the menu, the separator counted as an item of its own height."""
-        left, top, right, bottom = rect
-        # Wine draws a separator about half an item high: items are Setting, -, About, Close.
-        heights = [2, 1, 2, 2]
-        unit = (bottom - top) / sum(heights)
-        offset = sum(heights[:index]) * unit + heights[index] * unit / 2
-        self.s.click_at((left + right) // 2, int(top + offset))
+        return self.s.open_tray_menu()
 
     def test_the_icon_is_there_after_start_and_its_menu_opens_on_a_right_click(self):
         s = self.s
@@ -75,13 +48,12 @@ class TrayIcon(unittest.TestCase):
             inside = busy
         self.assertEqual(bands, 4, "Setting, separator, About, Close")
         s.key("Escape")
-        wait_until(lambda: menu_rect(s) is None, timeout=5)
+        wait_until(lambda: not s.window_visible(MENU_CLASS), timeout=5)
         self.assertTrue(s.program_running())
 
     def test_close_ends_the_program_removes_the_icon_and_frees_the_marker(self):
         s = self.s
-        rect = self.open_menu()
-        self.click_menu_item(rect, 3)
+        s.choose_tray_item("Close")
         self.assertEqual(s.wait_program_exit(timeout=20), 0)
         wait_until(lambda: not s.x_windows(name=TRAY_TITLE, only_visible=True), timeout=10,
                    message="the icon stayed in the tray")
