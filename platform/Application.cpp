@@ -3,8 +3,6 @@
 #include "platform/ErrorReport.h"
 #include "platform/Form.h"
 
-#include <commctrl.h>
-
 #include <vector>
 
 namespace snaprill::win {
@@ -42,10 +40,6 @@ LRESULT Application::OwnerWindowClass::HandleMessage(UINT message, WPARAM wParam
 
 void Application::Initialize()
 {
-    const INITCOMMONCONTROLSEX controls{.dwSize = sizeof(INITCOMMONCONTROLSEX),
-                                        .dwICC = ICC_STANDARD_CLASSES | ICC_TREEVIEW_CLASSES |
-                                                 ICC_LISTVIEW_CLASSES};
-    ::InitCommonControlsEx(&controls);
     pointerShapes_[0] = ::LoadCursorW(nullptr, IDC_ARROW);
     owner_.Create(title_);
     SetErrorReportTarget(title_, owner_.Handle());

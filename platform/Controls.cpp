@@ -60,6 +60,15 @@ UniqueFont CreateUiFont(const wchar_t* face, int heightAt96, int weight, bool un
 
 HWND CreateControl(HWND parent, const ControlSpec& spec, HFONT font)
 {
+    // Registered when the first dialog is built, not at start-up: a resident tool that may never
+    // open a dialog should not pay for it.
+    static const bool registered = [] {
+        const INITCOMMONCONTROLSEX controls{.dwSize = sizeof(INITCOMMONCONTROLSEX),
+                                            .dwICC = ICC_STANDARD_CLASSES | ICC_TREEVIEW_CLASSES |
+                                                     ICC_LISTVIEW_CLASSES};
+        return ::InitCommonControlsEx(&controls) != FALSE;
+    }();
+    (void)registered;
     const HWND control = ::CreateWindowExW(
         spec.exStyle, spec.className, spec.text, WS_CHILD | WS_VISIBLE | spec.style, ScaleForDpi(spec.x),
         ScaleForDpi(spec.y), ScaleForDpi(spec.width), ScaleForDpi(spec.height), parent,

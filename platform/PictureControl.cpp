@@ -4,6 +4,8 @@
 
 #include <windowsx.h>
 
+#include <vector>
+
 namespace snaprill::win {
 namespace {
 
@@ -59,14 +61,35 @@ void PictureControl::RepaintNow() noexcept
 
 void PictureControl::Paint()
 {
+    // The rubber band invalidates a few one-pixel lines; their bounding box would be the whole
+    // frame, so only the rectangles of the update region itself are copied.
+    UniqueGdiObject region(::CreateRectRgn(0, 0, 0, 0));
+    const bool haveRegion = region && ::GetUpdateRgn(Handle(), static_cast<HRGN>(region.get()), FALSE) > NULLREGION;
+    std::vector<unsigned char> data;
+    if (haveRegion && pictureDc_) {
+        const DWORD size = ::GetRegionData(static_cast<HRGN>(region.get()), 0, nullptr);
+        data.resize(size);
+        if (!size || ::GetRegionData(static_cast<HRGN>(region.get()), size, reinterpret_cast<RGNDATA*>(data.data())) != size)
+            data.clear();
+    }
     PaintDc paint(Handle());
     const RECT& area = paint.area();
-    if (pictureDc_) {
-        ::BitBlt(paint.get(), area.left, area.top, area.right - area.left, area.bottom - area.top,
-                 pictureDc_.get(), area.left, area.top, SRCCOPY);
-    } else {
+    if (!pictureDc_) {
         ::FillRect(paint.get(), &area, ::GetSysColorBrush(COLOR_BTNFACE));
+        return;
     }
+    const auto blit = [&](const RECT& r) {
+        ::BitBlt(paint.get(), r.left, r.top, r.right - r.left, r.bottom - r.top, pictureDc_.get(), r.left, r.top,
+                 SRCCOPY);
+    };
+    if (data.empty()) {
+        blit(area);
+        return;
+    }
+    const auto* regionData = reinterpret_cast<const RGNDATA*>(data.data());
+    const auto* rects = reinterpret_cast<const RECT*>(regionData->Buffer);
+    for (DWORD i = 0; i < regionData->rdh.nCount; ++i)
+        blit(rects[i]);
 }
 
 LRESULT PictureControl::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam)

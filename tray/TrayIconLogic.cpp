@@ -91,7 +91,10 @@ void TrayIconLogic::ShowTrayIcon()
 
 void TrayIconLogic::HideTrayIcon()
 {
-    port_.NotifyIcon(NotifyOperation::Delete, notifyData_);
+    // A record that was never filled (no add yet) names no window, so its delete could match no
+    // icon; skipping it saves a round trip to the shell at start-up.
+    if (notifyData_.window != 0)
+        port_.NotifyIcon(NotifyOperation::Delete, notifyData_);
     iconAdded_ = false;
     pressed_.Clear();
 }

@@ -350,8 +350,9 @@ TEST_F(TrayIconTest, StartUpLeavesOneIconWithTheProgramsTip)
     tray->SetPopupMenu(&menu);
     tray->Loaded();                 // removed and added once more
 
+    // Nothing was ever added before the first add, so no delete precedes it.
     using enum NotifyOperation;
-    EXPECT_EQ(shell.Operations(), (std::vector{Delete, Add, Modify, Modify, Delete, Add}));
+    EXPECT_EQ(shell.Operations(), (std::vector{Add, Modify, Modify, Delete, Add}));
     EXPECT_EQ(shell.calls.back().record.tip, ProgramHint);
     EXPECT_TRUE(tray->IconAdded());
 }
@@ -362,7 +363,7 @@ TEST_F(TrayIconTest, AnEmptyTipIsSentOnceMoreAsAModificationAfterASuccessfulAdd)
     tray->SetHint(L"|only a long part");
     shell.calls.clear();
     tray->SetIcon(IconToken);
-    EXPECT_EQ(shell.Operations(), (std::vector{Delete, Add, Modify}));
+    EXPECT_EQ(shell.Operations(), (std::vector{Add, Modify}));
 
     shell.calls.clear();
     shell.addSucceeds = false;
