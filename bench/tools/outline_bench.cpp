@@ -52,24 +52,38 @@ double MicrosecondsPerMove(int moves, Draw&& draw)
 
 void MemoryRuns(int runs, int moves)
 {
+    struct Canvas {
+        SIZE size;
+        win::UniqueBitmap bitmap;
+        win::UniqueMemoryDc dc;
+        HGDIOBJ previous = nullptr;
+    };
     const SIZE sizes[] = {{1280, 800}, {3840, 2160}};
-    for (const SIZE size : sizes) {
-        const win::WindowDc screen(nullptr);
-        win::UniqueBitmap bitmap(::CreateCompatibleBitmap(screen.get(), size.cx, size.cy));
-        win::UniqueMemoryDc dc(::CreateCompatibleDC(screen.get()));
-        if (!bitmap || !dc) {
-            bench::Line("error no bitmap of %ldx%ld", size.cx, size.cy);
+    Canvas canvases[2];
+    const win::WindowDc screen(nullptr);
+    for (int i = 0; i < 2; ++i) {
+        Canvas& c = canvases[i];
+        c.size = sizes[i];
+        c.bitmap.reset(::CreateCompatibleBitmap(screen.get(), c.size.cx, c.size.cy));
+        c.dc.reset(::CreateCompatibleDC(screen.get()));
+        if (!c.bitmap || !c.dc) {
+            bench::Line("error no bitmap of %ldx%ld", c.size.cx, c.size.cy);
             std::exit(3);
         }
-        const win::SelectedObject selected(dc.get(), bitmap.get());
-        ::PatBlt(dc.get(), 0, 0, size.cx, size.cy, WHITENESS);
-        for (int run = 0; run < runs; ++run) {
+        c.previous = ::SelectObject(c.dc.get(), c.bitmap.get());
+        ::PatBlt(c.dc.get(), 0, 0, c.size.cx, c.size.cy, WHITENESS);
+    }
+    // The sizes alternate run by run, so whatever the machine does meanwhile weighs on both alike.
+    for (int run = 0; run < runs; ++run) {
+        for (Canvas& c : canvases) {
             const double cost = MicrosecondsPerMove(moves, [&](Point a, Point b) {
-                win::InvertFrameOutline(dc.get(), a, b, [](const RECT&) {});
+                win::InvertFrameOutline(c.dc.get(), a, b, [](const RECT&) {});
             });
-            bench::Line("memory %ldx%ld run %d %.3f", size.cx, size.cy, run, cost);
+            bench::Line("memory %ldx%ld run %d %.3f", c.size.cx, c.size.cy, run, cost);
         }
     }
+    for (Canvas& c : canvases)
+        ::SelectObject(c.dc.get(), c.previous);
 }
 
 LRESULT CALLBACK HostProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) noexcept
