@@ -1311,6 +1311,13 @@ class WineSession:
         self.click_at(left + 25, row)
         wait_until(lambda: not self.window_visible(MENU_CLASS), timeout=10, message="the tray menu stayed open")
 
+    def press_in_overlay(self, *keys: str) -> None:
+        """Presses keys in the overlay: it gets the X focus first (the program's widest X window),
+        as a window manager would give it, since Wine hands keys only to a focused X window."""
+        overlay = max(self.program_x_windows(only_visible=True), key=lambda w: self.x_window_geometry(w)[2])
+        self.focus_x_window(overlay)
+        self.key(*keys)
+
     def show_overlay_by_message(self) -> bool:
         """Posts the capture hotkey's message to the main window, as the hotkey service would."""
         return self.post_message(MAIN_CLASS, WM_HOTKEY, CAPTURE_HOTKEY_ID)

@@ -54,11 +54,7 @@ class CaptureSession(unittest.TestCase):
             self.session.wait_overlay(False)
 
     def press_in_overlay(self, *keys):
-        """Keys reach a Wine window only while it has the X focus, as a window manager would give it."""
-        s = self.session
-        overlay = max(s.program_x_windows(only_visible=True), key=lambda w: s.x_window_geometry(w)[2])
-        s.focus_x_window(overlay)
-        s.key(*keys)
+        self.session.press_in_overlay(*keys)
 
     def steady_screen(self):
         s = self.session

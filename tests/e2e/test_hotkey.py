@@ -49,9 +49,7 @@ class HotKeyFromSettings(unittest.TestCase):
         deadline = time.time() + 2.0
         while time.time() < deadline:
             if s.overlay_visible():
-                s.focus_x_window(max(s.program_x_windows(only_visible=True),
-                                     key=lambda w: s.x_window_geometry(w)[2]))
-                s.key("Escape")
+                s.press_in_overlay("Escape")
                 s.wait_overlay(False)
                 return True
             time.sleep(0.1)

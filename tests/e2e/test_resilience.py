@@ -76,10 +76,7 @@ class CaptureSession(unittest.TestCase):
             s.wait_overlay(False)
 
     def press_in_overlay(self, *keys):
-        s = self.session
-        overlay = max(s.program_x_windows(only_visible=True), key=lambda w: s.x_window_geometry(w)[2])
-        s.focus_x_window(overlay)
-        s.key(*keys)
+        self.session.press_in_overlay(*keys)
 
     def show_overlay(self):
         """F8 in another program; returns the frozen picture as the overlay shows it."""
