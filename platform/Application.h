@@ -30,7 +30,6 @@ public:
     // Whether Run shows the main form before it enters the message loop.
     bool ShowMainForm = true;
     void SetMainForm(Form* form) noexcept { mainForm_ = form; }
-    Form* MainForm() const noexcept { return mainForm_; }
 
     // Slot 0 is the default arrow; an empty slot shows the default arrow too.
     void SetPointerShape(int slot, HCURSOR cursor) noexcept;

@@ -1,5 +1,6 @@
 #include "platform/CentredMessage.h"
 
+#include "platform/Controls.h"
 #include "platform/Handles.h"
 
 namespace snaprill::win {
@@ -16,13 +17,7 @@ LRESULT CALLBACK CentreOnActivation(int code, WPARAM wParam, LPARAM lParam) noex
         ::GetClassNameW(box, className, 16);
         if (lstrcmpW(className, L"#32770") == 0) {
             g_centrePending = false;
-            RECT rect{};
-            ::GetWindowRect(box, &rect);
-            const int width = rect.right - rect.left;
-            const int height = rect.bottom - rect.top;
-            ::SetWindowPos(box, nullptr, (::GetSystemMetrics(SM_CXSCREEN) - width) / 2,
-                           (::GetSystemMetrics(SM_CYSCREEN) - height) / 2, 0, 0,
-                           SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+            CentreWindowOnScreen(box);
         }
     }
     return ::CallNextHookEx(nullptr, code, wParam, lParam);

@@ -122,3 +122,40 @@ std::wstring WindowText(HWND window)
 }
 
 } // namespace snaprill::win
+
+namespace snaprill::win {
+
+std::optional<SIZE> MeasureLabelText(HWND label) noexcept
+{
+    std::wstring text;
+    try {
+        text = WindowText(label);
+    } catch (...) {
+        return std::nullopt;
+    }
+    if (text.empty())
+        text = L" ";
+    WindowDc dc(label);
+    if (!dc)
+        return std::nullopt;
+    const auto font = reinterpret_cast<HFONT>(::SendMessageW(label, WM_GETFONT, 0, 0));
+    const SelectedObject selected(dc.get(), font ? static_cast<HGDIOBJ>(font) : ::GetStockObject(SYSTEM_FONT));
+    SIZE extent{};
+    TEXTMETRICW metrics{};
+    if (!::GetTextExtentPoint32W(dc.get(), text.c_str(), static_cast<int>(text.size()), &extent) ||
+        !::GetTextMetricsW(dc.get(), &metrics))
+        return std::nullopt;
+    return SIZE{extent.cx, metrics.tmHeight};
+}
+
+void CentreWindowOnScreen(HWND window) noexcept
+{
+    RECT rect{};
+    ::GetWindowRect(window, &rect);
+    const int width = rect.right - rect.left;
+    const int height = rect.bottom - rect.top;
+    ::SetWindowPos(window, nullptr, (::GetSystemMetrics(SM_CXSCREEN) - width) / 2,
+                   (::GetSystemMetrics(SM_CYSCREEN) - height) / 2, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+} // namespace snaprill::win

@@ -58,4 +58,11 @@ private:
 // The text of a window or control.
 std::wstring WindowText(HWND window);
 
+// The size of a label's single-line text in the label's own font: the text's width and the font's
+// line height; an empty text measures as one blank. Nothing when the text cannot be measured.
+std::optional<SIZE> MeasureLabelText(HWND label) noexcept;
+
+// Moves a top-level window to the centre of the primary screen, keeping its size.
+void CentreWindowOnScreen(HWND window) noexcept;
+
 } // namespace snaprill::win

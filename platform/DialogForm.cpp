@@ -2,7 +2,7 @@
 
 #include "platform/Controls.h"
 
-#include <string>
+#include <optional>
 
 namespace snaprill::win {
 
@@ -40,24 +40,11 @@ void DialogForm::CreateDialogWindow(const DialogSpec& spec)
 
 void DialogForm::FitLabelToText(HWND label) const noexcept
 {
-    const std::wstring text = [&] {
-        try {
-            return WindowText(label);
-        } catch (...) {
-            return std::wstring();
-        }
-    }();
-    WindowDc dc(label);
-    if (!dc)
-        return;
-    const SelectedObject selected(dc.get(), font_.get());
-    SIZE extent{};
-    if (!::GetTextExtentPoint32W(dc.get(), text.c_str(), static_cast<int>(text.size()), &extent))
-        return;
+    const std::optional<SIZE> text = MeasureLabelText(label);
     RECT rect{};
     ::GetWindowRect(label, &rect);
-    if (extent.cx > rect.right - rect.left)
-        ::SetWindowPos(label, nullptr, 0, 0, extent.cx, rect.bottom - rect.top,
+    if (text && text->cx > rect.right - rect.left)
+        ::SetWindowPos(label, nullptr, 0, 0, text->cx, rect.bottom - rect.top,
                        SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 

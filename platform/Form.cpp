@@ -1,6 +1,7 @@
 #include "platform/Form.h"
 
 #include "platform/Application.h"
+#include "platform/Controls.h"
 #include "platform/ErrorBoundary.h"
 
 namespace snaprill::win {
@@ -62,13 +63,7 @@ LRESULT Form::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam)
 
 void Form::CenterOnScreen() noexcept
 {
-    RECT rect{};
-    ::GetWindowRect(Handle(), &rect);
-    const int width = rect.right - rect.left;
-    const int height = rect.bottom - rect.top;
-    ::SetWindowPos(Handle(), nullptr, (::GetSystemMetrics(SM_CXSCREEN) - width) / 2,
-                   (::GetSystemMetrics(SM_CYSCREEN) - height) / 2, 0, 0,
-                   SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    CentreWindowOnScreen(Handle());
 }
 
 } // namespace snaprill::win

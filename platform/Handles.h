@@ -53,7 +53,6 @@ inline void ClosePalette(HPALETTE h) noexcept { ::DeleteObject(h); }
 inline void CloseMemoryDc(HDC h) noexcept { ::DeleteDC(h); }
 inline void CloseKey(HKEY h) noexcept { ::RegCloseKey(h); }
 inline void CloseKernel(HANDLE h) noexcept { ::CloseHandle(h); }
-inline void CloseGlobal(HGLOBAL h) noexcept { ::GlobalFree(h); }
 inline void CloseIcon(HICON h) noexcept { ::DestroyIcon(h); }
 inline void CloseMenu(HMENU h) noexcept { ::DestroyMenu(h); }
 inline void CloseFont(HFONT h) noexcept { ::DeleteObject(h); }
@@ -69,7 +68,6 @@ using UniquePalette = UniqueHandle<HPALETTE, detail::ClosePalette>;
 using UniqueMemoryDc = UniqueHandle<HDC, detail::CloseMemoryDc>;
 using UniqueKey = UniqueHandle<HKEY, detail::CloseKey>;
 using UniqueKernelHandle = UniqueHandle<HANDLE, detail::CloseKernel>;
-using UniqueGlobal = UniqueHandle<HGLOBAL, detail::CloseGlobal>;
 using UniqueIcon = UniqueHandle<HICON, detail::CloseIcon>;
 using UniqueMenu = UniqueHandle<HMENU, detail::CloseMenu>;
 using UniqueFont = UniqueHandle<HFONT, detail::CloseFont>;
@@ -127,24 +125,6 @@ public:
 private:
     HDC dc_;
     HGDIOBJ previous_;
-};
-
-// GlobalLock / GlobalUnlock as a pair.
-class GlobalLock {
-public:
-    explicit GlobalLock(HGLOBAL memory) noexcept : memory_(memory), data_(::GlobalLock(memory)) {}
-    ~GlobalLock()
-    {
-        if (data_)
-            ::GlobalUnlock(memory_);
-    }
-    GlobalLock(const GlobalLock&) = delete;
-    GlobalLock& operator=(const GlobalLock&) = delete;
-    void* get() const noexcept { return data_; }
-
-private:
-    HGLOBAL memory_;
-    void* data_;
 };
 
 } // namespace snaprill::win

@@ -1279,6 +1279,16 @@ class WineSession:
             raise HarnessError(f"the program did not end within {timeout} s of WM_CLOSE")
         return code
 
+    def end_program(self, timeout: float = 15) -> None:
+        """Ends the program if it runs: cleanly (WM_CLOSE) when it answers, else by its PID."""
+        if not self.program_running():
+            return
+        try:
+            self.close_program(timeout=timeout)
+        except HarnessError:
+            self.program.kill()
+            self.program.wait(10)
+
     def overlay_visible(self) -> Optional[bool]:
         """Whether the overlay (the main window) is visible in Win32 terms; None without a main window."""
         return self.window_visible(MAIN_CLASS)

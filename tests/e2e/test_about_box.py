@@ -8,7 +8,7 @@ from pathlib import Path
 
 sys.path.insert(0, str(Path(__file__).resolve().parent))
 
-from harness import HarnessError, WineSession, wait_until  # noqa: E402
+from harness import WineSession, wait_until  # noqa: E402
 
 SCREENSHOTS = Path(__file__).resolve().parents[2] / "docs" / "screenshots"
 
@@ -31,13 +31,7 @@ class AboutBox(unittest.TestCase):
         self.session.start_program()
 
     def tearDown(self):
-        s = self.session
-        if s.program_running():
-            try:
-                s.close_program()
-            except HarnessError:
-                s.program.kill()
-                s.program.wait(10)
+        self.session.end_program()
 
     # ---- helpers --------------------------------------------------------------------------
 

@@ -12,7 +12,7 @@ from pathlib import Path
 
 sys.path.insert(0, str(Path(__file__).resolve().parent))
 
-from harness import (AUTOSTART_VALUE, MAIN_CLASS, RUN_KEY, HarnessError, WineSession,  # noqa: E402
+from harness import (AUTOSTART_VALUE, MAIN_CLASS, RUN_KEY, WineSession,  # noqa: E402
                      wait_until)
 
 SCREENSHOTS = Path(__file__).resolve().parents[2] / "docs" / "screenshots"
@@ -48,13 +48,7 @@ class DialogSession(unittest.TestCase):
         s.start_program()
 
     def tearDown(self):
-        s = self.session
-        if s.program_running():
-            try:
-                s.close_program()
-            except HarnessError:
-                s.program.kill()
-                s.program.wait(10)
+        self.session.end_program()
 
     # ---- the tray menu --------------------------------------------------------------------
 
@@ -78,11 +72,16 @@ class DialogSession(unittest.TestCase):
                          message=f"no X window named {title!r}")
         s.focus_x_window(ids[-1])
 
-    def child(self, window, cls, **match):
-        for info in self.session.child_windows(window):
-            if info.cls == cls and all(getattr(info, k) == v for k, v in match.items()):
-                return info
-        self.fail(f"{cls} {match} not found in {window:#x}")
+    def child(self, window, cls, timeout=5.0, **match):
+        """The first child of that class and state; a window just shown may still be settling."""
+        deadline = time.time() + timeout
+        while True:
+            for info in self.session.child_windows(window):
+                if info.cls == cls and all(getattr(info, k) == v for k, v in match.items()):
+                    return info
+            if time.time() >= deadline:
+                self.fail(f"{cls} {match} not found in {window:#x}")
+            time.sleep(0.1)
 
     def open_settings(self):
         self.tray_menu("Setting")
