@@ -112,6 +112,20 @@ def wait_until(predicate: Callable[[], T], timeout: float = 10.0, interval: floa
 
 
 # --------------------------------------------------------------------------------------------
+# The project version
+
+
+def project_version() -> tuple[int, int, int, int]:
+    """The four numbers of the project line in CMakeLists.txt, the one place the version is written."""
+    text = (ROOT / "CMakeLists.txt").read_text(encoding="utf-8")
+    match = re.search(r"^project\(\s*Snaprill\s+VERSION\s+(\d+)\.(\d+)\.(\d+)\.(\d+)\b", text, re.MULTILINE)
+    if match is None:
+        raise HarnessError("CMakeLists.txt has no project(Snaprill VERSION a.b.c.d) line")
+    major, minor, release, build = (int(n) for n in match.groups())
+    return major, minor, release, build
+
+
+# --------------------------------------------------------------------------------------------
 # Images
 
 
