@@ -131,9 +131,9 @@ TEST(IniFile, EveryReadGoesToTheFileSoWritesAndHandEditsShowAtOnce)
 {
     FakeProfileService service;
     TIniFile iniFile(service, IniPath);
-    WriteCaptureMode(iniFile, L"");
+    WriteHotKeyText(iniFile, CaptureModeKey, L"");
     EXPECT_EQ(ReadCaptureMode(iniFile), L"");
-    WriteCaptureMode(iniFile, L"ALT + F8");
+    WriteHotKeyText(iniFile, CaptureModeKey, L"ALT + F8");
     EXPECT_EQ(ReadCaptureMode(iniFile), L"ALT + F8");
     service.file[{IniPath, L"HotKey", L"CaptureMode"}] = L"WIN + PRINT"; // edited by hand meanwhile
     EXPECT_EQ(ReadCaptureMode(iniFile), L"WIN + PRINT");
@@ -146,7 +146,7 @@ TEST(IniFile, ARefusedWriteNamesTheFullPathAndTheFileIsStillFlushedOnRelease)
     service.refuseWrites = true;
     {
         TIniFile iniFile(service, IniPath);
-        EXPECT_EQ(ErrorTextOf([&] { WriteCaptureMode(iniFile, L"F9"); }), L"Unable to write to " + IniPath);
+        EXPECT_EQ(ErrorTextOf([&] { WriteHotKeyText(iniFile, CaptureModeKey, L"F9"); }), L"Unable to write to " + IniPath);
     }
     EXPECT_TRUE(service.file.empty());
     EXPECT_EQ(service.calls.back(), L"flush " + IniPath);
