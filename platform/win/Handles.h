@@ -1,6 +1,8 @@
 #pragma once
 // One move-only owner per Win32 handle type; the invalid value is part of the type, so no path
-// frees a handle by hand.
+// frees a handle by hand. The owners of kernel handles, modules and cursors serve only the
+// Windows-side tests and the probe and bench tools; they stay here so that every handle type the
+// project opens has one owner.
 #include <windows.h>
 
 #include <cstdint>

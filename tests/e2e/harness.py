@@ -218,10 +218,6 @@ class Image:
         pos += 1  # the single whitespace after maxval
         return Image(width, height, data[pos:pos + width * height * 3])
 
-    @staticmethod
-    def from_bmp(data: bytes) -> "Image":
-        return decode_bmp(data)
-
 
 def _mask_shift(mask: int) -> tuple[int, int]:
     if mask == 0:
@@ -1091,9 +1087,6 @@ class WineSession:
     def key_up(self, *keys: str) -> None:
         self.xdotool("keyup", *keys)
 
-    def type_text(self, text: str, delay_ms: int = 30) -> None:
-        self.xdotool("type", "--delay", delay_ms, text)
-
     def mouse_move(self, x: int, y: int) -> None:
         # `--sync` waits for the pointer to move, so it would wait forever for a move to where it is.
         out = self.xdotool("getmouselocation", "--shell").stdout.decode()
@@ -1341,10 +1334,6 @@ class WineSession:
         overlay = max(self.program_x_windows(only_visible=True), key=lambda w: self.x_window_geometry(w)[2])
         self.focus_x_window(overlay)
         self.key(*keys)
-
-    def show_overlay_by_message(self) -> bool:
-        """Posts the capture hotkey's message to the main window, as the hotkey service would."""
-        return self.post_message(MAIN_CLASS, WM_HOTKEY, CAPTURE_HOTKEY_ID)
 
 
 def _remove_stale_sessions(tmp_root: str) -> None:
