@@ -9,29 +9,18 @@
 #include "settings/SettingsLayout.h"
 #include "settings/win/Win32ProfileService.h"
 #include "settings/win/Win32RegistryService.h"
+#include "tests/common/ErrorTextOf.h"
 
 #include <windows.h>
 
 #include <gtest/gtest.h>
 
-#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
 
 namespace snaprill::win {
 namespace {
-
-std::wstring ErrorTextOf(const std::function<void()>& action)
-{
-    try {
-        action();
-    } catch (const Error& error) {
-        return error.text();
-    }
-    ADD_FAILURE() << "no snaprill::Error was thrown";
-    return {};
-}
 
 // Every file call below goes through \\?\ so that folders beyond MAX_PATH can be made and removed.
 std::wstring Extended(const std::wstring& path) { return L"\\\\?\\" + path; }
@@ -187,7 +176,8 @@ TEST_F(SettingsFile, ARefusedWriteRaisesUnableToWriteToTheFullPath)
 
     for (const auto& refused : {inMissingFolder, isAFolder}) {
         TIniFile iniFile(service, refused);
-        EXPECT_EQ(ErrorTextOf([&] { WriteHotKeyText(iniFile, CaptureModeKey, L"F9"); }), L"Unable to write to " + refused);
+        EXPECT_EQ(ErrorTextOf([&] { WriteHotKeyText(iniFile, CaptureModeKey, L"F9"); }),
+                  L"Unable to write to " + refused);
         EXPECT_EQ(ReadCaptureMode(iniFile), L"F8");
     }
     EXPECT_FALSE(Exists(folder.path() + L"\\gone"));
