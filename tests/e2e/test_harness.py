@@ -179,7 +179,7 @@ class TeardownTest(unittest.TestCase):
                         s.hold_hotkey("alt", "F11")
                         s.own_clipboard_text("x")
                         seen.update(pids=s.session_pids(), folder=s.session_dir, prefix=s.prefix,
-                                    display=s.display_number, xvfb=s.xvfb.pid)
+                                    display=s.display_number, server=s.x_server.pid)
                         seen["exes"] = [os.path.basename(_exe(p)) for p in seen["pids"]]
                         if ending:
                             raise ending()
@@ -187,7 +187,7 @@ class TeardownTest(unittest.TestCase):
                     pass
                 servers = [exe for exe in seen["exes"] if exe.startswith("wineserver")]
                 self.assertEqual(len(servers), 1, "the session's own wineserver was not among its processes")
-                self.assertIn(seen["xvfb"], seen["pids"])
+                self.assertIn(seen["server"], seen["pids"])
                 alive = [p for p in seen["pids"] if harness._pid_alive(p)]
                 self.assertEqual(alive, [], "processes of the session survived it")
                 self.assertFalse(seen["folder"].exists())
