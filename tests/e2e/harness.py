@@ -1075,10 +1075,17 @@ class WineSession:
         subprocess.run(["xrandr", "--display", self.display, "--addmode", output, mode], capture_output=True,
                        timeout=30)
         self._xrandr("--output", output, "--mode", mode, f"--{position}", DUMMY_OUTPUTS[0])
+        self._settle_monitors()
+
+    def _settle_monitors(self) -> None:
+        # Wine 8 sees a second output only once a client has asked the server for its monitor list
+        # (RandR 1.5); until then it keeps reporting one monitor, however long it waits.
+        self._xrandr("--listmonitors")
 
     def remove_monitor(self) -> None:
         self._require_dummy("a second monitor")
         self._xrandr("--output", DUMMY_OUTPUTS[1], "--off")
+        self._settle_monitors()
 
     def monitors(self) -> list[MonitorInfo]:
         """The monitors as a Wine process started now enumerates them."""
@@ -1419,6 +1426,28 @@ class WineSession:
         overlay = max(self.program_x_windows(only_visible=True), key=lambda w: self.x_window_geometry(w)[2])
         self.focus_x_window(overlay)
         self.key(*keys)
+
+    def steady_screenshot(self) -> Image:
+        """The screen once two screenshots a tenth of a second apart agree (at most two seconds)."""
+        last = self.screenshot()
+        for _ in range(20):
+            time.sleep(0.1)
+            shot = self.screenshot()
+            if shot == last:
+                return shot
+            last = shot
+        return last
+
+    def show_frozen_overlay(self, key: str = "F8") -> Image:
+        """Presses the capture key in another program and waits until the overlay shows the frozen
+        screen; returns the screen as it was at the key."""
+        self.focus_probe_window()
+        before = self.steady_screenshot()
+        self.key(key)
+        self.wait_overlay(True)
+        wait_until(lambda: self.screenshot() == before, timeout=10,
+                   message="the overlay never showed the frozen screen")
+        return before
 
     def show_overlay_by_message(self) -> bool:
         """Posts the capture hotkey's message to the main window, as the hotkey service would."""

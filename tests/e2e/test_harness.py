@@ -170,11 +170,13 @@ class SessionTest(unittest.TestCase):
 class TeardownTest(unittest.TestCase):
 
     def test_a_session_leaves_nothing_behind_on_every_path_out(self):
-        for ending in (None, RuntimeError, KeyboardInterrupt):
-            with self.subTest(ending=ending):
+        # The dummy Xorg server ends the same way; one path out shows it.
+        for server, ending in (("xvfb", None), ("xvfb", RuntimeError), ("xvfb", KeyboardInterrupt),
+                               ("dummy", RuntimeError)):
+            with self.subTest(server=server, ending=ending):
                 seen = {}
                 try:
-                    with WineSession() as s:
+                    with WineSession(server=server) as s:
                         s.start_focus_window()
                         s.hold_hotkey("alt", "F11")
                         s.own_clipboard_text("x")
