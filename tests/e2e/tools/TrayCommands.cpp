@@ -108,21 +108,6 @@ LRESULT CALLBACK NotifyProc(HWND window, UINT message, WPARAM wparam, LPARAM lpa
     return ::DefWindowProcW(window, message, wparam, lparam);
 }
 
-// A 1 x 1 pop-up of its own class, never shown; empty when the class or the window cannot be made.
-win::UniqueWindow HiddenWindow(const wchar_t* className, WNDPROC procedure, DWORD exStyle)
-{
-    const WNDCLASSEXW windowClass{
-        .cbSize = sizeof(WNDCLASSEXW),
-        .lpfnWndProc = procedure,
-        .hInstance = ::GetModuleHandleW(nullptr),
-        .lpszClassName = className,
-    };
-    if (!::RegisterClassExW(&windowClass))
-        return {};
-    return win::UniqueWindow(::CreateWindowExW(exStyle, className, L"", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr,
-                                               windowClass.hInstance, nullptr));
-}
-
 } // namespace
 
 // tray-shell [seconds]: become the shell's tray window, announce it, and print one line per request.
