@@ -81,6 +81,8 @@ VK_F8 = 0x77
 
 # Colour of the probe's focus window, to find it in screenshots.
 FOCUS_WINDOW_COLOUR = (0x20, 0xA0, 0x60)
+# Colour of the probe's cover window (a topmost window of another process that takes no activation).
+COVER_WINDOW_COLOUR = (0xC0, 0x30, 0xA0)
 
 SESSION_MARKER = "SNAPRILL_E2E_SESSION"
 SESSION_DIR_PREFIX = "snaprill-e2e-"
@@ -1054,6 +1056,17 @@ class WineSession:
         focus.x_window = ids[0]
         self.focus_probe = focus
         return focus
+
+    def cover_screen(self, left: int, top: int, right: int, bottom: int) -> BackgroundProcess:
+        """Changes the real screen: another process's topmost tool window, shown without taking the
+        activation, comes up over that rectangle (above a topmost full-screen window too) in
+        COVER_WINDOW_COLOUR. Returns once X shows it there; end the returned process to remove it."""
+        cover = self.probe_background("cover-window", left, top, right - left, bottom - top, name="cover-window")
+        cover.wait_for_line(r"^shown ", timeout=20)
+        wait_until(lambda: self.screenshot().crop(left, top, right, bottom).count(COVER_WINDOW_COLOUR)
+                   == (right - left) * (bottom - top), timeout=10,
+                   message="the cover window did not come up on the screen")
+        return cover
 
     def focus_probe_window(self) -> FocusProbe:
         """Gives the X focus to the probe's window (started if needed): keys then reach Wine in

@@ -9,7 +9,7 @@ from pathlib import Path
 
 sys.path.insert(0, str(Path(__file__).resolve().parent))
 
-from harness import MAIN_CLASS, WineSession, wait_until  # noqa: E402
+from harness import COVER_WINDOW_COLOUR, MAIN_CLASS, WineSession, wait_until  # noqa: E402
 
 SCREENSHOTS = Path(__file__).resolve().parents[2] / "docs" / "screenshots"
 
@@ -105,6 +105,57 @@ class CaptureSession(unittest.TestCase):
                 self.assertIsNotNone(image, "no bitmap on the clipboard")
                 self.assertEqual(image.size, (100, 50))
                 self.assertEqual(image, before.crop(10, 10, 110, 60), "the image is not the frozen rectangle")
+
+    def frame_around(self, left, top, right, bottom):
+        """Drags a frame from the top left to the bottom right corner along its top and right edges,
+        so that the pointer stays off whatever lies inside."""
+        s = self.session
+        s.mouse_move(left, top)
+        s.mouse_down()
+        for i in range(1, 7):
+            s.mouse_move(left + (right - left) * i // 6, top)
+        for i in range(1, 7):
+            s.mouse_move(right, top + (bottom - top) * i // 6)
+        s.mouse_up()
+
+    def assert_overlay_keeps_showing(self):
+        s = self.session
+        self.assertTrue(s.overlay_visible(), "the overlay went away")
+        foreground = s.foreground_window()
+        self.assertEqual(foreground[1] if foreground else None, MAIN_CLASS, "the overlay lost the activation")
+
+    def test_the_overlay_shows_and_captures_the_frozen_screen_while_the_real_one_changes(self):
+        s = self.session
+        cover_rect = (300, 200, 500, 300)
+        frame = (250, 150, 550, 350)
+        before = self.show_overlay()
+        self.assertEqual(before.crop(*cover_rect).count(COVER_WINDOW_COLOUR), 0)
+        # Another program's window comes up over part of the screen, above the overlay.
+        cover = s.cover_screen(*cover_rect)
+        try:
+            self.assert_overlay_keeps_showing()
+            # It goes again: what it uncovered is the frozen picture, repainted by the overlay.
+            cover.end()
+            wait_until(lambda: s.screenshot() == before, timeout=10,
+                       message="the overlay did not repaint the frozen picture where the window was")
+            # Up again while a frame is drawn round it: the image is the frozen picture's rectangle,
+            # not the screen with the window over it.
+            cover = s.cover_screen(*cover_rect)
+            self.frame_around(*frame)
+            self.assert_overlay_keeps_showing()
+            self.confirm()
+            self.assertEqual(s.clipboard_image(), before.crop(*frame), "the image is not the frozen picture")
+
+            # The next showing freezes the screen as it is now, the window included.
+            now = self.show_overlay()
+            self.assertEqual(now.crop(*cover_rect).count(COVER_WINDOW_COLOUR), 200 * 100)
+            self.frame_around(*frame)
+            self.confirm()
+            image = s.clipboard_image()
+            self.assertEqual(image, now.crop(*frame))
+            self.assertEqual(image.count(COVER_WINDOW_COLOUR), 200 * 100)
+        finally:
+            cover.end()
 
     def test_an_empty_frame_hides_the_overlay_and_leaves_the_clipboard_alone(self):
         s = self.session
