@@ -312,6 +312,72 @@ def imagemagick_ae(path_a: Union[str, Path], path_b: Union[str, Path], fuzz_perc
 
 
 # --------------------------------------------------------------------------------------------
+# The pointer's image, as X shows it (XFixes)
+
+
+@dataclasses.dataclass
+class CursorImage:
+    """The current pointer image: its size, hot spot and ARGB pixels, row by row from the top."""
+    width: int
+    height: int
+    hotspot: tuple[int, int]
+    argb: list[int]
+
+    def opaque(self) -> set[tuple[int, int]]:
+        return {(i % self.width, i // self.width) for i, p in enumerate(self.argb) if p >> 24}
+
+    def rgb(self, x: int, y: int) -> tuple[int, int, int]:
+        p = self.argb[y * self.width + x]
+        return (p >> 16) & 0xFF, (p >> 8) & 0xFF, p & 0xFF
+
+
+class _XFixesCursorImage(ctypes.Structure):
+    _fields_ = [("x", ctypes.c_short), ("y", ctypes.c_short), ("width", ctypes.c_ushort),
+                ("height", ctypes.c_ushort), ("xhot", ctypes.c_ushort), ("yhot", ctypes.c_ushort),
+                ("cursor_serial", ctypes.c_ulong), ("pixels", ctypes.POINTER(ctypes.c_ulong)),
+                ("atom", ctypes.c_ulong), ("name", ctypes.c_char_p)]
+
+
+_XLIBS: Optional[tuple] = None
+
+
+def _xfixes() -> tuple:
+    """libX11 and libXfixes (Debian: libx11-6, libxfixes3), loaded on first use."""
+    global _XLIBS
+    if _XLIBS is None:
+        x11 = ctypes.CDLL("libX11.so.6")
+        xfixes = ctypes.CDLL("libXfixes.so.3")
+        x11.XOpenDisplay.restype = ctypes.c_void_p
+        x11.XOpenDisplay.argtypes = [ctypes.c_char_p]
+        x11.XCloseDisplay.argtypes = [ctypes.c_void_p]
+        x11.XFree.argtypes = [ctypes.c_void_p]
+        xfixes.XFixesGetCursorImage.restype = ctypes.POINTER(_XFixesCursorImage)
+        xfixes.XFixesGetCursorImage.argtypes = [ctypes.c_void_p]
+        _XLIBS = (x11, xfixes)
+    return _XLIBS
+
+
+def read_cursor_image(display: str) -> CursorImage:
+    x11, xfixes = _xfixes()
+    connection = x11.XOpenDisplay(display.encode())
+    if not connection:
+        raise HarnessError(f"cannot open the X display {display}")
+    try:
+        image = xfixes.XFixesGetCursorImage(connection)
+        if not image:
+            raise HarnessError("XFixesGetCursorImage gave nothing")
+        try:
+            c = image.contents
+            # Each pixel is one 32-bit ARGB value in an unsigned long.
+            pixels = [c.pixels[i] & 0xFFFFFFFF for i in range(c.width * c.height)]
+            return CursorImage(c.width, c.height, (c.xhot, c.yhot), pixels)
+        finally:
+            x11.XFree(image)
+    finally:
+        x11.XCloseDisplay(connection)
+
+
+# --------------------------------------------------------------------------------------------
 # Settings file
 
 
@@ -1124,6 +1190,10 @@ class WineSession:
             self.mouse_move(x0 + (x1 - x0) * i // steps, y0 + (y1 - y0) * i // steps)
         time.sleep(pause)
         self.mouse_up(button)
+
+    def cursor_image(self) -> CursorImage:
+        """The pointer's image as X shows it now (XFixes)."""
+        return read_cursor_image(self.display)
 
     def screenshot(self, path: Optional[Union[str, Path]] = None) -> Image:
         """The whole screen exactly as X holds it (the pointer is not in it); saved as PNG when a path is given."""

@@ -2,6 +2,7 @@
 while another program has the focus, the rubber band dragged with the real mouse, the image read
 back from the X clipboard, the screen read back with ImageMagick."""
 
+import struct
 import sys
 import time
 import unittest
@@ -12,6 +13,7 @@ sys.path.insert(0, str(Path(__file__).resolve().parent))
 from harness import COVER_WINDOW_COLOUR, MAIN_CLASS, WineSession, wait_until  # noqa: E402
 
 SCREENSHOTS = Path(__file__).resolve().parents[2] / "docs" / "screenshots"
+SELECTION_CURSOR = Path(__file__).resolve().parents[2] / "res" / "MYCURSOR1.cur"
 
 
 def perimeter(left, top, right, bottom):
@@ -32,6 +34,32 @@ def changed_pixels(before, after, area):
 
 def inverted(rgb):
     return tuple(255 - c for c in rgb)
+
+
+def cursor_file_image(path):
+    """A one-bit cursor file as the pointer shows it: (width, height, hot spot, {pixel: colour})
+    for the pixels it covers (AND bit 0: black or white by the XOR bit)."""
+    data = path.read_bytes()
+    kind, count = struct.unpack_from("<HH", data, 2)
+    assert (kind, count) == (2, 1), "one cursor image"
+    width, height, _colours, _reserved, hot_x, hot_y, _size, offset = struct.unpack_from("<BBBBHHII", data, 6)
+    header, _w, _h2, _planes, bpp = struct.unpack_from("<IiiHH", data, offset)
+    assert bpp == 1, "a one-bit cursor"
+    stride = (width + 31) // 32 * 4
+    xor = offset + header + 8  # after the two palette entries
+    mask = xor + stride * height
+
+    def bit(start, x, y):  # rows are stored bottom-up
+        return data[start + (height - 1 - y) * stride + x // 8] >> (7 - x % 8) & 1
+    covered = {(x, y): (255, 255, 255) if bit(xor, x, y) else (0, 0, 0)
+               for y in range(height) for x in range(width) if not bit(mask, x, y)}
+    return width, height, (hot_x, hot_y), covered
+
+
+def shown_pointer(image):
+    """The same form for the pointer image X shows."""
+    covered = {(x, y): image.rgb(x, y) for (x, y) in image.opaque()}
+    return image.width, image.height, image.hotspot, covered
 
 
 class CaptureSession(unittest.TestCase):
@@ -156,6 +184,66 @@ class CaptureSession(unittest.TestCase):
             self.assertEqual(image.count(COVER_WINDOW_COLOUR), 200 * 100)
         finally:
             cover.end()
+
+    def wait_pointer(self, expected, when):
+        """Waits until X shows this pointer image; the pointer is nudged a pixel each time, as a
+        hand on the mouse would, so that the window under it is asked for its pointer again."""
+        s = self.session
+        x, y = self.pointer_at
+        seen = []
+
+        def shows():
+            self.pointer_at = (x + 1, y) if self.pointer_at == (x, y) else (x, y)
+            s.mouse_move(*self.pointer_at)
+            seen[:] = [shown_pointer(s.cursor_image())]
+            return seen[0] == expected
+        try:
+            wait_until(shows, timeout=5, interval=0.1)
+        except TimeoutError:
+            width, height, hotspot, covered = seen[0]
+            self.fail(f"{when}: the pointer is not the expected one (shown: {width}x{height}, hot spot {hotspot}, "
+                      f"{len(covered)} pixels covered)")
+
+    def test_the_pointer_is_the_selection_cursor_after_the_release_and_the_arrow_after_escape_or_a_capture(self):
+        s = self.session
+        selection = cursor_file_image(SELECTION_CURSOR)
+        # The arrow as another program shows it: its class cursor, once the pointer over the focus
+        # window shows something else than X's own pointer over the bare screen.
+        s.mouse_move(5, s.screen_height - 5)
+        bare = shown_pointer(s.cursor_image())
+        left, top, right, bottom = s.window_rect(self.focus.hwnd)
+        self.pointer_at = ((left + right) // 2, (top + bottom) // 2)
+        readings = []
+
+        def settled():
+            self.pointer_at = (self.pointer_at[0] ^ 1, self.pointer_at[1])
+            s.mouse_move(*self.pointer_at)
+            readings.append(shown_pointer(s.cursor_image()))
+            return readings[-1] != bare and readings[-2:] == [readings[-1]] * 2
+        wait_until(settled, timeout=5, message="the pointer over another program's window did not settle")
+        arrow = readings[-1]
+        self.assertNotEqual(arrow, selection)
+
+        self.show_overlay()
+        self.pointer_at = (100, 100)
+        s.mouse_move(*self.pointer_at)
+        s.mouse_down()
+        for step in range(1, 5):
+            self.pointer_at = (100 + 50 * step, 100 + 30 * step)
+            s.mouse_move(*self.pointer_at)
+        s.mouse_up()
+        self.wait_pointer(selection, "after the release")
+        self.press_in_overlay("Escape")
+        self.wait_pointer(arrow, "after Escape removed the frame")
+
+        self.finish_frame((120, 120), (260, 200))
+        self.pointer_at = (260, 200)
+        self.wait_pointer(selection, "after the second release")
+        self.confirm(at=self.pointer_at)
+        self.show_overlay()
+        self.wait_pointer(arrow, "at the showing after a capture")
+        self.press_in_overlay("Escape")
+        s.wait_overlay(False)
 
     def test_an_empty_frame_hides_the_overlay_and_leaves_the_clipboard_alone(self):
         s = self.session
