@@ -1045,6 +1045,14 @@ class WineSession:
         hwnd, cls, title = result.first.split("\t", 2)
         return int(hwnd, 16), _unescape(cls), _unescape(title)
 
+    def focused(self, window: Union[int, str]) -> Optional[tuple[int, str, str]]:
+        """(hwnd, class, text) of the keyboard focus in the thread that owns the window, or None."""
+        result = self.probe("focused", _hex(window))
+        if not result.ok:
+            return None
+        hwnd, cls, text = result.first.split("\t", 2)
+        return int(hwnd, 16), _unescape(cls), _unescape(text)
+
     def semaphore_exists(self, name: str = SEMAPHORE_NAME) -> bool:
         result = self.probe("semaphore", name)
         if result.returncode not in (0, 1):
@@ -1139,6 +1147,15 @@ class WineSession:
         another program, and a registered hotkey of the program fires."""
         focus = self.start_focus_window()
         self.focus_x_window(focus.x_window)
+        return focus
+
+    def press_seen_by_other_program(self, keys: str, vk: int, timeout: float = 5.0) -> FocusProbe:
+        """Presses the keys in the probe's window and waits until it got the key down of vk: the
+        keys reached the system, and no program holds the combination (a held one is swallowed)."""
+        focus = self.focus_probe_window()
+        start = len(focus.lines())
+        self.key(keys)
+        focus.wait_key_down(vk, timeout=timeout, start=start)
         return focus
 
     def press_in_other_program(self, *keys: str) -> FocusProbe:
@@ -1323,23 +1340,45 @@ class WineSession:
         self.settings_path.write_bytes(content.replace("\r\n", "\n").replace("\n", "\r\n").encode("cp1252"))
 
     def start_program(self, wait_ready: bool = True, timeout: float = 30,
-                      cwd: Optional[Union[str, Path]] = None) -> subprocess.Popen:
-        """Starts the installed program (installing it first if needed) and, by default, waits for
-        its main window to exist. The current directory is C:\\ unless cwd is given."""
+                      cwd: Optional[Union[str, Path]] = None,
+                      hotkey: Optional[tuple[Union[int, str], Union[int, str]]] = (0, VK_F8)) -> subprocess.Popen:
+        """Starts the installed program (installing it first if needed) and, by default, waits until
+        it is ready: its icon is in the tray, its main thread answers messages, and it holds the
+        capture combination `hotkey` ((modifiers, key) as hotkey_free takes them; None when the
+        settings give it none or another program holds it). The current directory is C:\\ unless
+        cwd is given."""
         if self.exe_path is None:
             self.install()
         process = self.wine(self.exe_windows_path, cwd=cwd, name="snaprill")
         if self.program is None or self.program.poll() is not None:
             self.program = process
         if wait_ready:
-            def ready():
-                if process.poll() is not None:
-                    raise HarnessError(f"the program ended (exit code {process.returncode}) before its main "
-                                       f"window {MAIN_CLASS} appeared")
-                return self.find_window(MAIN_CLASS) is not None
-            wait_until(ready, timeout=timeout, interval=0.2,
-                       message=f"the program's main window {MAIN_CLASS} did not appear within {timeout} s")
+            self._wait_ready(process, timeout, hotkey)
         return process
+
+    def _wait_ready(self, process: subprocess.Popen, timeout: float,
+                    hotkey: Optional[tuple[Union[int, str], Union[int, str]]]) -> None:
+        deadline = time.monotonic() + timeout
+
+        def running(sign: Callable[[], bool], what: str) -> Callable[[], bool]:
+            def check() -> bool:
+                if process.poll() is not None:
+                    raise HarnessError(f"the program ended (exit code {process.returncode}) before {what}")
+                return sign()
+            return check
+
+        def wait(sign: Callable[[], bool], what: str) -> None:
+            wait_until(running(sign, what), timeout=max(deadline - time.monotonic(), 0.5), interval=0.1,
+                       message=f"the program was not ready within {timeout} s: no sign of {what}")
+
+        wait(lambda: self.find_window(MAIN_CLASS) is not None, f"its main window {MAIN_CLASS} appeared")
+        # The icon is added while the main window is made, before the settings are read.
+        wait(lambda: bool(self.x_windows(name="^Wine System Tray$", only_visible=True)), "its icon in the tray")
+        # A sent message is answered once the start-up code has run to the message loop; only after
+        # that is the combination tried, so that the try cannot take it from a program still starting.
+        wait(lambda: self.send_message(MAIN_CLASS, WM_NULL) is not None, "an answer from its main thread")
+        if hotkey is not None:
+            wait(lambda: not self.hotkey_free(*hotkey), f"the capture combination {hotkey} held")
 
     def program_running(self) -> bool:
         return self.program is not None and self.program.poll() is None

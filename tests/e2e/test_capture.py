@@ -262,12 +262,16 @@ class CaptureSession(unittest.TestCase):
         wait_until(lambda: s.screenshot() == before, timeout=5,
                    message="Escape did not restore the frozen picture pixel for pixel")
         self.assertTrue(s.overlay_visible(), "the first Escape only removes the frame")
-        # Right and middle buttons change nothing, in any state.
+        # Right and middle buttons change nothing. The overlay handles its input in order, so once
+        # the frame dragged after them shows, they have been handled: it is the only change.
         s.mouse_move(300, 300)
         s.click(button=3)
         s.click(button=2)
-        self.assertEqual(s.screenshot(), before)
-        self.press_in_overlay("Escape")
+        self.finish_frame((40, 40), (120, 100))
+        wait_until(lambda: changed_pixels(before, s.screenshot(), (0, 0, 400, 400)) == perimeter(40, 40, 120, 100),
+                   timeout=5, message="the screen is not the frozen picture with only the frame dragged last")
+        self.assertTrue(s.overlay_visible())
+        self.press_in_overlay("Escape", "Escape")
         s.wait_overlay(False)
 
     def test_losing_activation_hides_the_overlay_and_the_next_showing_starts_fresh(self):
@@ -310,9 +314,8 @@ class StartUpSession(unittest.TestCase):
 
     def test_start_is_invisible_single_instance_and_close_frees_the_marker(self):
         with WineSession() as s:
-            first = s.start_program()
+            first = s.start_program()  # ready: its icon is in the tray and F8 is held
             self.assertTrue(s.semaphore_exists())
-            time.sleep(1)
             self.assertFalse(s.window_visible(MAIN_CLASS))
             self.assertFalse(s.window_visible("TApplication"), "no taskbar entry at start")
             self.assertEqual(s.program_x_windows(only_visible=True), [], "a window of the program is on screen")

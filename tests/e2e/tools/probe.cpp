@@ -25,6 +25,7 @@ constexpr Command Commands[] = {
     {L"windows", probe::WindowsCommand, L"windows                         hwnd class pid owner rect visible enabled title"},
     {L"foreground", probe::ForegroundCommand, L"foreground                      hwnd class title"},
     {L"cursor", probe::CursorCommand, L"cursor                          shown|hidden handle x y"},
+    {L"focused", probe::FocusedCommand, L"focused <window>                focus of its thread: hwnd class text"},
     {L"focus-window", probe::FocusWindowCommand,
      L"focus-window [s [x y w h]]      window \"probe-focus\" that logs the keys it gets"},
     {L"cover-window", probe::CoverWindowCommand,
