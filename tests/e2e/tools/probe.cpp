@@ -37,6 +37,8 @@ constexpr Command Commands[] = {
      L"clipboard-put-bitmap <l> <t> <r> <b>  that screen rectangle as CF_BITMAP"},
     {L"clipboard-busy", probe::ClipboardBusyCommand, L"clipboard-busy <ms>             open/close in a tight loop"},
     {L"clipboard-hold", probe::ClipboardHoldCommand, L"clipboard-hold <ms>             keep it open"},
+    {L"clipboard-hold-click", probe::ClipboardHoldClickCommand,
+     L"clipboard-hold-click <ms> <window> [s]  hold it across a left press, <ms> after the capture"},
     {L"tray-shell", probe::TrayShellCommand, L"tray-shell [s]                  play Shell_TrayWnd, print requests"},
     {L"notify-icon", probe::NotifyIconCommand, L"notify-icon <s> [tip]           an icon of its own"},
 };
