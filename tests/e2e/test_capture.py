@@ -147,15 +147,46 @@ class CaptureSession(unittest.TestCase):
         self.confirm()
         self.assertEqual(s.clipboard_image(), before.crop(30, 30, 80, 70))
 
-    def test_a_busy_clipboard_is_reported_and_a_retry_captures_without_outline(self):
+    def hold_clipboard_across_click(self, hold_ms):
+        """Another program opens the clipboard, the user confirms the frame, and the holder keeps the
+        clipboard for hold_ms after the program has taken the press (its thread holds the mouse
+        capture). Returns the holder and its times in ms: press, taken, released."""
+        s = self.session
+        holder = s.probe_background("clipboard-hold-click", hold_ms, MAIN_CLASS, name="clipboard-hold-click")
+        holder.wait_for_line("^holding", timeout=10)
+        s.click_at(600, 500)
+        times = {}
+        for event in ("press", "taken", "released"):
+            times[event] = int(holder.wait_for_line(rf"^{event} (\d+)", timeout=15).group(1))
+        self.assertNotIn("changed while held", " ".join(holder.lines()), "someone wrote to a held clipboard")
+        # The facts that make this a click that met a held clipboard: it was open before the press
+        # arrived, and it stayed open for hold_ms after the program had begun to handle the press.
+        self.assertGreaterEqual(times["released"] - times["taken"], hold_ms)
+        return holder, times
+
+    def test_a_clipboard_held_for_a_moment_across_the_click_is_waited_for(self):
         s = self.session
         before = self.show_overlay()
         self.finish_frame((40, 40), (140, 100))
-        holder = s.probe_background("clipboard-hold", 3000, name="clipboard-hold")
+        holder, times = self.hold_clipboard_across_click(350)
+        changed = int(holder.wait_for_line(r"^changed (\d+)", timeout=10).group(1))
+        self.assertGreaterEqual(changed, times["released"], "the image arrived while the clipboard was held")
+        s.wait_overlay(False)
+        self.assertIsNone(s.find_window("#32770", "Snaprill"), "a message window came up")
+        self.assertEqual(s.clipboard_image(), before.crop(40, 40, 140, 100))
+
+    def test_a_clipboard_held_for_seconds_is_reported_and_a_retry_captures_without_outline(self):
+        s = self.session
+        before = self.show_overlay()
+        self.finish_frame((40, 40), (140, 100))
+        holder = s.probe_background("clipboard-hold-click", 2500, MAIN_CLASS, name="clipboard-hold-click")
         holder.wait_for_line("^holding", timeout=10)
         s.click_at(600, 500)
+        holder.wait_for_line("^taken", timeout=10)
         box = wait_until(lambda: s.find_window("#32770", "Snaprill"), timeout=10,
                          message="no error report appeared")
+        self.assertFalse(any(line.startswith("released") for line in holder.lines()),
+                         "the report came after the clipboard was free again")
         texts = [child.text for child in s.child_windows(box)]
         self.assertIn("Cannot open clipboard.", texts)
         holder.wait_for_line("^released", timeout=10)

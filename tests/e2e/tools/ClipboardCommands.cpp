@@ -55,70 +55,14 @@ private:
 
 using Clock = std::chrono::steady_clock;
 
-} // namespace
-
-// clipboard-formats: one line per format, "<id>\t<name>", in the clipboard's order.
-int ClipboardFormatsCommand(const Args&)
+// The window that has the mouse capture in the thread of `window`, or null.
+HWND CaptureOfThread(HWND window)
 {
-    OpenedClipboard clipboard;
-    if (!clipboard) {
-        Print(L"cannot open clipboard");
-        return Failed;
-    }
-    for (UINT format = ::EnumClipboardFormats(0); format; format = ::EnumClipboardFormats(format))
-        Print(std::to_wstring(format) + L"\t" + FormatName(format));
-    return Ok;
+    GUITHREADINFO info{.cbSize = sizeof(GUITHREADINFO)};
+    if (!::GetGUIThreadInfo(::GetWindowThreadProcessId(window, nullptr), &info))
+        return nullptr;
+    return info.hwndCapture;
 }
-
-// clipboard-owner: the owner window ("0x..\tclass\ttitle"), or "none".
-int ClipboardOwnerCommand(const Args&)
-{
-    HWND owner = ::GetClipboardOwner();
-    if (!owner) {
-        Print(L"none");
-        return No;
-    }
-    wchar_t title[512] = {};
-    ::GetWindowTextW(owner, title, static_cast<int>(std::size(title)));
-    Print(Hex(owner) + L"\t" + Escaped(ClassOf(owner)) + L"\t" + Escaped(title));
-    return Ok;
-}
-
-// clipboard-busy <ms>: opens and closes the clipboard in a tight loop, leaving only short gaps.
-int ClipboardBusyCommand(const Args& args)
-{
-    const auto until = Clock::now() + std::chrono::milliseconds(ParseNumber(Arg(args, 0, L"milliseconds")));
-    unsigned long long opened = 0;
-    while (Clock::now() < until) {
-        if (::OpenClipboard(nullptr)) {
-            if (opened++ == 0)
-                Print(L"busy");
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-            ::CloseClipboard();
-        }
-    }
-    Print(L"done " + std::to_wstring(opened));
-    return opened ? Ok : Failed;
-}
-
-// clipboard-hold <ms>: keeps the clipboard open the whole time, so that nobody else can open it.
-int ClipboardHoldCommand(const Args& args)
-{
-    const auto milliseconds = ParseNumber(Arg(args, 0, L"milliseconds"));
-    {
-        OpenedClipboard clipboard;
-        if (!clipboard) {
-            Print(L"cannot open clipboard");
-            return Failed;
-        }
-        Print(L"holding");
-        ::Sleep(static_cast<DWORD>(milliseconds));
-    }
-    Print(L"released");
-    return Ok;
-}
-
-namespace {
 
 // When the low-level mouse hook saw the first left press (0: not yet).
 ULONGLONG g_leftPressTick = 0;
@@ -150,13 +94,80 @@ bool PumpUntil(ULONGLONG deadline, Done&& done)
 
 } // namespace
 
-// The window that has the mouse capture in the thread of `window`, or null.
-HWND CaptureOfThread(HWND window)
+// clipboard-formats: one line per format, "<id>\t<name>", in the clipboard's order.
+int ClipboardFormatsCommand(const Args&)
 {
-    GUITHREADINFO info{.cbSize = sizeof(GUITHREADINFO)};
-    if (!::GetGUIThreadInfo(::GetWindowThreadProcessId(window, nullptr), &info))
-        return nullptr;
-    return info.hwndCapture;
+    OpenedClipboard clipboard;
+    if (!clipboard) {
+        Print(L"cannot open clipboard");
+        return Failed;
+    }
+    for (UINT format = ::EnumClipboardFormats(0); format; format = ::EnumClipboardFormats(format))
+        Print(std::to_wstring(format) + L"\t" + FormatName(format));
+    return Ok;
+}
+
+// clipboard-owner: the owner window ("0x..\tclass\ttitle"), or "none".
+int ClipboardOwnerCommand(const Args&)
+{
+    HWND owner = ::GetClipboardOwner();
+    if (!owner) {
+        Print(L"none");
+        return No;
+    }
+    wchar_t title[512] = {};
+    ::GetWindowTextW(owner, title, static_cast<int>(std::size(title)));
+    Print(Hex(owner) + L"\t" + Escaped(ClassOf(owner)) + L"\t" + Escaped(title));
+    return Ok;
+}
+
+// clipboard-busy <ms> [window] [gap]: opens and closes the clipboard in a tight loop, holding it
+// 5 ms each time and leaving only short gaps (or gaps of `gap` ms). With a window, it watches that window's thread while it has the clipboard open: each time
+// the thread has newly taken the mouse capture (it is handling a press: a drag, a confirming click)
+// it prints "capture <n>", counting from 1.
+int ClipboardBusyCommand(const Args& args)
+{
+    const auto until = Clock::now() + std::chrono::milliseconds(ParseNumber(Arg(args, 0, L"milliseconds")));
+    const HWND watched = args.size() > 1 ? ParseWindow(args[1]) : nullptr;
+    const auto gap = std::chrono::milliseconds(args.size() > 2 ? ParseNumber(args[2]) : 0);
+    unsigned long long opened = 0;
+    unsigned captures = 0;
+    bool captured = false;
+    while (Clock::now() < until) {
+        if (::OpenClipboard(nullptr)) {
+            if (opened++ == 0)
+                Print(L"busy");
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            if (watched) {
+                const bool now = CaptureOfThread(watched) != nullptr;
+                if (now && !captured)
+                    Print(L"capture " + std::to_wstring(++captures));
+                captured = now;
+            }
+            ::CloseClipboard();
+            if (gap.count() > 0)
+                std::this_thread::sleep_for(gap);
+        }
+    }
+    Print(L"done " + std::to_wstring(opened));
+    return opened ? Ok : Failed;
+}
+
+// clipboard-hold <ms>: keeps the clipboard open the whole time, so that nobody else can open it.
+int ClipboardHoldCommand(const Args& args)
+{
+    const auto milliseconds = ParseNumber(Arg(args, 0, L"milliseconds"));
+    {
+        OpenedClipboard clipboard;
+        if (!clipboard) {
+            Print(L"cannot open clipboard");
+            return Failed;
+        }
+        Print(L"holding");
+        ::Sleep(static_cast<DWORD>(milliseconds));
+    }
+    Print(L"released");
+    return Ok;
 }
 
 // clipboard-hold-click <ms> <window> [s]: holds the clipboard open across a confirming click on

@@ -35,7 +35,7 @@ constexpr Command Commands[] = {
     {L"clipboard-bitmap", probe::ClipboardBitmapCommand, L"clipboard-bitmap                width height bpp|none"},
     {L"clipboard-put-bitmap", probe::ClipboardPutBitmapCommand,
      L"clipboard-put-bitmap <l> <t> <r> <b>  that screen rectangle as CF_BITMAP"},
-    {L"clipboard-busy", probe::ClipboardBusyCommand, L"clipboard-busy <ms>             open/close in a tight loop"},
+    {L"clipboard-busy", probe::ClipboardBusyCommand, L"clipboard-busy <ms> [window] [gap]  open/close in a tight loop"},
     {L"clipboard-hold", probe::ClipboardHoldCommand, L"clipboard-hold <ms>             keep it open"},
     {L"clipboard-hold-click", probe::ClipboardHoldClickCommand,
      L"clipboard-hold-click <ms> <window> [s]  hold it across a left press, <ms> after the capture"},
