@@ -11,6 +11,11 @@ sys.path.insert(0, str(Path(__file__).resolve().parent))
 
 from harness import MAIN_CLASS, WineSession, wait_until  # noqa: E402
 
+WM_MOUSEMOVE = 0x0200
+MK_LBUTTON = 0x0001
+# The probe's floating window, RGB(0xc0, 0x40, 0x80).
+FLOATING_COLOUR = (0xC0, 0x40, 0x80)
+
 SCREENSHOTS = Path(__file__).resolve().parents[2] / "docs" / "screenshots"
 
 
@@ -28,6 +33,10 @@ def changed_pixels(before, after, area):
     left, top, right, bottom = area
     return {(x, y) for y in range(top, bottom) for x in range(left, right)
             if before.pixel(x, y) != after.pixel(x, y)}
+
+
+def normalized_corners(a, b):
+    return min(a[0], b[0]), min(a[1], b[1]), max(a[0], b[0]), max(a[1], b[1])
 
 
 def inverted(rgb):
@@ -146,6 +155,51 @@ class CaptureSession(unittest.TestCase):
         self.finish_frame((30, 30), (80, 70))
         self.confirm()
         self.assertEqual(s.clipboard_image(), before.crop(30, 30, 80, 70))
+
+    def test_another_button_during_a_drag_keeps_the_mouse_until_the_left_release(self):
+        s = self.session
+        before = self.show_overlay()
+        # Another program's topmost window, which takes no activation, floats above the overlay.
+        floating = s.probe_background("floating-window", 300, 200, 200, 150, name="floating-window")
+        floating.wait_for_line("^ready", timeout=20)
+        wait_until(lambda: s.screenshot().pixel(400, 275) == FLOATING_COLOUR, timeout=10,
+                   message="the floating window did not come up")
+        self.assertTrue(s.overlay_visible())
+        # A left drag with a right click on the way, released over the floating window.
+        s.xdotool("mousemove", 100, 100, "sleep", "0.05", "mousedown", 1, "mousemove", 200, 150, "sleep", "0.03",
+                  "mousemove", 350, 250, "sleep", "0.03", "click", 3, "sleep", "0.03",
+                  "mousemove", 380, 280, "sleep", "0.03", "mouseup", 1, "sleep", "0.05", "mousemove", 640, 480)
+        floating.end()
+        # The drag ended on the release at its last point: one outline, where the release was.
+        expected = perimeter(100, 100, 380, 280)
+        wait_until(lambda: changed_pixels(before, s.screenshot(), (0, 0, 520, 420)) == expected, timeout=10,
+                   message="the picture does not hold exactly the outline of the drag that was released")
+        self.assertFalse([line for line in floating.lines() if line.startswith("lbuttonup")],
+                         "the left release went to the other program's window")
+        self.confirm()
+        self.assertEqual(s.clipboard_image(), before.crop(100, 100, 380, 280))
+
+    def test_a_frame_reaching_beyond_the_screen_is_clamped_to_it(self):
+        s = self.session
+        # The pointer cannot leave Xvfb's one screen; during a drag onto a monitor to the left of,
+        # above, right of or below the primary one the program gets the moves such coordinates
+        # bring, so those are sent as the system would send them.
+        cases = [((100, 80), (-50, -30), (0, 0, 100, 80)),
+                 ((1200, 700), (1400, 900), (1200, 700, 1280, 800))]
+        for start, beyond, clamped in cases:
+            with self.subTest(start=start, beyond=beyond):
+                before = self.show_overlay()
+                picture = next(child.hwnd for child in s.child_windows(MAIN_CLASS) if child.cls == "TImage")
+                s.mouse_move(*start)
+                s.mouse_down()
+                s.post_message(picture, WM_MOUSEMOVE, MK_LBUTTON, (beyond[0] & 0xFFFF) | (beyond[1] & 0xFFFF) << 16)
+                on_screen = {(x, y) for x, y in perimeter(*normalized_corners(start, beyond))
+                             if 0 <= x < s.screen_width and 0 <= y < s.screen_height}
+                wait_until(lambda: changed_pixels(before, s.screenshot(), (0, 0, s.screen_width, s.screen_height))
+                           == on_screen, timeout=10, message="the move beyond the screen was not drawn")
+                s.mouse_up()
+                self.confirm()
+                self.assertEqual(s.clipboard_image(), before.crop(*clamped))
 
     def hold_clipboard_across_click(self, hold_ms):
         """Another program opens the clipboard, the user confirms the frame, and the holder keeps the

@@ -16,6 +16,7 @@ int ForegroundCommand(const Args& args);
 int CursorCommand(const Args& args);
 
 int FocusWindowCommand(const Args& args);
+int FloatingWindowCommand(const Args& args);
 
 int HoldHotKeyCommand(const Args& args);
 int TryHotKeyCommand(const Args& args);

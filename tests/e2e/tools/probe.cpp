@@ -27,6 +27,8 @@ constexpr Command Commands[] = {
     {L"cursor", probe::CursorCommand, L"cursor                          shown|hidden handle x y"},
     {L"focus-window", probe::FocusWindowCommand,
      L"focus-window [s [x y w h]]      window \"probe-focus\" that logs the keys it gets"},
+    {L"floating-window", probe::FloatingWindowCommand,
+     L"floating-window <x y w h> [s]    topmost, never activated; logs button messages"},
     {L"hold-hotkey", probe::HoldHotKeyCommand, L"hold-hotkey <mods> <vk> [s]     held|refused, keeps it"},
     {L"try-hotkey", probe::TryHotKeyCommand, L"try-hotkey <mods> <vk>          free|taken"},
     {L"semaphore", probe::SemaphoreCommand, L"semaphore <name>                exists|absent"},
