@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <set>
+#include <string>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -135,6 +136,43 @@ TEST(CopyRectFromDc, CopiesExactlyTheColumnsLeftToRightMinusOne)
     EXPECT_EQ(pixels[23 * 100 + 42], Canvas::Pattern(52, 33));
 }
 
+BOOL WINAPI RefusingBlit(HDC, int, int, int, int, HDC, int, int, DWORD)
+{
+    ::SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+    return FALSE;
+}
+
+// The system's own text for the code, without trailing blanks.
+std::wstring SystemText(DWORD code)
+{
+    wchar_t buffer[512] = {};
+    const DWORD length = ::FormatMessageW(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, code,
+                                          0, buffer, 512, nullptr);
+    std::wstring text(buffer, length);
+    while (!text.empty() && (text.back() == L'\n' || text.back() == L'\r' || text.back() == L' '))
+        text.pop_back();
+    return text;
+}
+
+TEST(CopyRectFromDc, AFailedCopyOrAMissingSourceIsTheSystemsErrorNeverAnImage)
+{
+    Canvas canvas;
+    const struct {
+        HDC source;
+        BlitFunction blit;
+        DWORD code;
+    } cases[] = {{canvas.Dc(), &RefusingBlit, ERROR_NOT_ENOUGH_MEMORY}, {nullptr, &::BitBlt, ERROR_INVALID_HANDLE}};
+    for (const auto& c : cases) {
+        try {
+            CopyRectFromDc(c.source, Rect{0, 0, 20, 20}, c.blit);
+            ADD_FAILURE() << "an image came of a failed copy (error " << c.code << ")";
+        } catch (const Error& e) {
+            EXPECT_EQ(e.text(), SystemText(c.code));
+            EXPECT_FALSE(e.text().empty());
+        }
+    }
+}
+
 // The clipboard needs an owner window for SetClipboardData after EmptyClipboard.
 class ClipboardOwner {
 public:
@@ -192,6 +230,36 @@ TEST(CopyToClipboard, ReportsABusyClipboardAndLeavesItsContent)
     ::GetObjectW(static_cast<HBITMAP>(::GetClipboardData(CF_BITMAP)), sizeof(info), &info);
     ::CloseClipboard();
     EXPECT_EQ(info.bmWidth, 8) << "the earlier image is still there";
+}
+
+TEST(CopyToClipboard, WaitsForAClipboardThatAnotherThreadHoldsForAMoment)
+{
+    Canvas canvas;
+    ClipboardOwner owner;
+    HANDLE opened = ::CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    HANDLE copying = ::CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    bool heldWhileCopying = false;
+    std::thread holder([&] {
+        ::OpenClipboard(nullptr);
+        ::SetEvent(opened);
+        // Held on for 200 ms after the copy has begun.
+        heldWhileCopying = ::WaitForSingleObject(copying, 10000) == WAIT_OBJECT_0;
+        ::Sleep(200);
+        ::CloseClipboard();
+    });
+    ::WaitForSingleObject(opened, 10000);
+    ::SetEvent(copying);
+    CopyToClipboard(CopyRectFromDc(canvas.Dc(), Rect{0, 0, 12, 9}), owner.get());
+    holder.join();
+    ::CloseHandle(opened);
+    ::CloseHandle(copying);
+    EXPECT_TRUE(heldWhileCopying);
+    ASSERT_TRUE(::OpenClipboard(nullptr));
+    BITMAP info{};
+    ::GetObjectW(static_cast<HBITMAP>(::GetClipboardData(CF_BITMAP)), sizeof(info), &info);
+    ::CloseClipboard();
+    EXPECT_EQ(info.bmWidth, 12);
+    EXPECT_EQ(info.bmHeight, 9);
 }
 
 TEST(GrabScreenRect, GrabsTheRequestedSizeFromTheScreen)
