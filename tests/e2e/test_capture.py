@@ -58,6 +58,11 @@ class CaptureSession(unittest.TestCase):
         cls.session.close()
 
     def setUp(self):
+        # An error report left open by a failed test would hold up every later one.
+        box = self.session.find_window("#32770", "Snaprill")
+        if box:
+            self.session.post_message(box, 0x0010)
+            wait_until(lambda: self.session.find_window("#32770", "Snaprill") is None, timeout=10)
         if self.session.overlay_visible():
             self.press_in_overlay("Escape", "Escape")
             self.session.wait_overlay(False)
@@ -209,9 +214,14 @@ class CaptureSession(unittest.TestCase):
         holder = s.probe_background("clipboard-hold-click", hold_ms, MAIN_CLASS, name="clipboard-hold-click")
         holder.wait_for_line("^holding", timeout=10)
         s.click_at(600, 500)
-        times = {}
-        for event in ("press", "taken", "released"):
-            times[event] = int(holder.wait_for_line(rf"^{event} (\d+)", timeout=15).group(1))
+        times = {"press": int(holder.wait_for_line(r"^press (\d+)", timeout=15).group(1))}
+        taken = holder.wait_for_line(r"^(not )?taken", timeout=15)
+        if taken.group(1):
+            self.assertIsNone(s.find_window("#32770", "Snaprill"),
+                              "the click met the held clipboard and was reported at once instead of waited for")
+            self.fail("the program did not take the press while the clipboard was held")
+        times["taken"] = int(holder.wait_for_line(r"^taken (\d+)").group(1))
+        times["released"] = int(holder.wait_for_line(r"^released (\d+)", timeout=15).group(1))
         self.assertNotIn("changed while held", " ".join(holder.lines()), "someone wrote to a held clipboard")
         # The facts that make this a click that met a held clipboard: it was open before the press
         # arrived, and it stayed open for hold_ms after the program had begun to handle the press.
@@ -236,7 +246,8 @@ class CaptureSession(unittest.TestCase):
         holder = s.probe_background("clipboard-hold-click", 2500, MAIN_CLASS, name="clipboard-hold-click")
         holder.wait_for_line("^holding", timeout=10)
         s.click_at(600, 500)
-        holder.wait_for_line("^taken", timeout=10)
+        # The press arrived while the clipboard was held, and the report came before it was free.
+        holder.wait_for_line("^press", timeout=10)
         box = wait_until(lambda: s.find_window("#32770", "Snaprill"), timeout=10,
                          message="no error report appeared")
         self.assertFalse(any(line.startswith("released") for line in holder.lines()),
