@@ -12,6 +12,7 @@ sys.path.insert(0, str(Path(__file__).resolve().parent))
 from harness import MAIN_CLASS, WineSession, wait_until  # noqa: E402
 
 WM_MOUSEMOVE = 0x0200
+WM_LBUTTONDOWN = 0x0201
 MK_LBUTTON = 0x0001
 # The probe's floating window, RGB(0xc0, 0x40, 0x80).
 FLOATING_COLOUR = (0xC0, 0x40, 0x80)
@@ -183,6 +184,22 @@ class CaptureSession(unittest.TestCase):
                          "the left release went to the other program's window")
         self.confirm()
         self.assertEqual(s.clipboard_image(), before.crop(100, 100, 380, 280))
+
+    def test_a_press_while_a_drag_is_still_open_erases_its_outline_first(self):
+        s = self.session
+        before = self.show_overlay()
+        # A drag whose left release never arrived: its press and move come as the system sends them.
+        picture = next(child.hwnd for child in s.child_windows(MAIN_CLASS) if child.cls == "TImage")
+        s.post_message(picture, WM_LBUTTONDOWN, MK_LBUTTON, 50 | 50 << 16)
+        s.post_message(picture, WM_MOUSEMOVE, MK_LBUTTON, 150 | 120 << 16)
+        wait_until(lambda: changed_pixels(before, s.screenshot(), (0, 0, 460, 400)) == perimeter(50, 50, 150, 120),
+                   timeout=10, message="the open drag was not drawn")
+        # The user starts a new frame with the real mouse.
+        self.finish_frame((300, 300), (420, 380))
+        wait_until(lambda: changed_pixels(before, s.screenshot(), (0, 0, 460, 400)) == perimeter(300, 300, 420, 380),
+                   timeout=10, message="the picture does not hold exactly the new frame's outline")
+        self.confirm()
+        self.assertEqual(s.clipboard_image(), before.crop(300, 300, 420, 380))
 
     def test_a_frame_reaching_beyond_the_screen_is_clamped_to_it(self):
         s = self.session
