@@ -69,6 +69,11 @@ void OverlaySelection::Deactivated()
     HideAndReset();
 }
 
+void OverlaySelection::DisplayChanged()
+{
+    HideAndReset();
+}
+
 void OverlaySelection::CaptureFrame()
 {
     DrawFrame();
