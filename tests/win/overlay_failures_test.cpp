@@ -4,11 +4,11 @@
 #include "hotkeys/HotKeyService.h"
 #include "platform/win/Application.h"
 #include "platform/win/ErrorReport.h"
+#include "tests/win/SystemReadings.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -34,18 +34,6 @@ std::vector<std::wstring> g_reported;
 void Record(const std::wstring& text)
 {
     g_reported.push_back(text);
-}
-
-// The system's own text for the code, as FormatMessage gives it, without trailing blanks.
-std::wstring SystemText(DWORD code)
-{
-    wchar_t buffer[512] = {};
-    const DWORD length = ::FormatMessageW(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, code,
-                                          0, buffer, static_cast<DWORD>(std::size(buffer)), nullptr);
-    std::wstring text(buffer, length);
-    while (!text.empty() && (text.back() == L'\n' || text.back() == L'\r' || text.back() == L' '))
-        text.pop_back();
-    return text;
 }
 
 LPARAM At(int x, int y)
@@ -120,7 +108,7 @@ protected:
     void ExpectTheBlitFailureReported() const
     {
         ASSERT_EQ(g_reported.size(), 1u);
-        const std::wstring system = SystemText(ERROR_NOT_ENOUGH_MEMORY);
+        const std::wstring system = readings::SystemText(ERROR_NOT_ENOUGH_MEMORY);
         ASSERT_FALSE(system.empty());
         EXPECT_EQ(g_reported[0].rfind(system, 0), 0u) << "reported: " << std::string(g_reported[0].begin(), g_reported[0].end());
     }
@@ -165,12 +153,7 @@ TEST_F(OverlayFailures, AFailedCopyAtTheConfirmingClickIsReportedLeavesTheClipbo
     Click(300, 300);
     EXPECT_FALSE(Visible());
     EXPECT_EQ(g_reported.size(), 1u);
-    ASSERT_TRUE(::OpenClipboard(nullptr));
-    BITMAP info{};
-    ::GetObjectW(static_cast<HBITMAP>(::GetClipboardData(CF_BITMAP)), sizeof(info), &info);
-    ::CloseClipboard();
-    EXPECT_EQ(info.bmWidth, 50);
-    EXPECT_EQ(info.bmHeight, 30);
+    EXPECT_EQ(readings::ClipboardBitmapSize(), std::make_pair(50, 30));
 }
 
 } // namespace

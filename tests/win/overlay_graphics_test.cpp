@@ -3,6 +3,7 @@
 #include "platform/win/Clipboard.h"
 #include "platform/win/FrameOutline.h"
 #include "platform/win/ScreenGrab.h"
+#include "tests/win/SystemReadings.h"
 
 #include <gtest/gtest.h>
 
@@ -142,18 +143,6 @@ BOOL WINAPI RefusingBlit(HDC, int, int, int, int, HDC, int, int, DWORD)
     return FALSE;
 }
 
-// The system's own text for the code, without trailing blanks.
-std::wstring SystemText(DWORD code)
-{
-    wchar_t buffer[512] = {};
-    const DWORD length = ::FormatMessageW(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, code,
-                                          0, buffer, 512, nullptr);
-    std::wstring text(buffer, length);
-    while (!text.empty() && (text.back() == L'\n' || text.back() == L'\r' || text.back() == L' '))
-        text.pop_back();
-    return text;
-}
-
 TEST(CopyRectFromDc, AFailedCopyOrAMissingSourceIsTheSystemsErrorNeverAnImage)
 {
     Canvas canvas;
@@ -167,7 +156,7 @@ TEST(CopyRectFromDc, AFailedCopyOrAMissingSourceIsTheSystemsErrorNeverAnImage)
             CopyRectFromDc(c.source, Rect{0, 0, 20, 20}, c.blit);
             ADD_FAILURE() << "an image came of a failed copy (error " << c.code << ")";
         } catch (const Error& e) {
-            EXPECT_EQ(e.text(), SystemText(c.code));
+            EXPECT_EQ(e.text(), readings::SystemText(c.code));
             EXPECT_FALSE(e.text().empty());
         }
     }
@@ -225,11 +214,7 @@ TEST(CopyToClipboard, ReportsABusyClipboardAndLeavesItsContent)
     holder.join();
     ::CloseHandle(opened);
     ::CloseHandle(done);
-    ASSERT_TRUE(::OpenClipboard(nullptr));
-    BITMAP info{};
-    ::GetObjectW(static_cast<HBITMAP>(::GetClipboardData(CF_BITMAP)), sizeof(info), &info);
-    ::CloseClipboard();
-    EXPECT_EQ(info.bmWidth, 8) << "the earlier image is still there";
+    EXPECT_EQ(readings::ClipboardBitmapSize().first, 8) << "the earlier image is still there";
 }
 
 TEST(CopyToClipboard, WaitsForAClipboardThatAnotherThreadHoldsForAMoment)
@@ -254,12 +239,7 @@ TEST(CopyToClipboard, WaitsForAClipboardThatAnotherThreadHoldsForAMoment)
     ::CloseHandle(opened);
     ::CloseHandle(copying);
     EXPECT_TRUE(heldWhileCopying);
-    ASSERT_TRUE(::OpenClipboard(nullptr));
-    BITMAP info{};
-    ::GetObjectW(static_cast<HBITMAP>(::GetClipboardData(CF_BITMAP)), sizeof(info), &info);
-    ::CloseClipboard();
-    EXPECT_EQ(info.bmWidth, 12);
-    EXPECT_EQ(info.bmHeight, 9);
+    EXPECT_EQ(readings::ClipboardBitmapSize(), std::make_pair(12, 9));
 }
 
 TEST(GrabScreenRect, GrabsTheRequestedSizeFromTheScreen)
