@@ -1094,6 +1094,16 @@ class WineSession:
         hwnd, cls, title = result.first.split("\t", 2)
         return int(hwnd, 16), _unescape(cls), _unescape(title)
 
+    def cursor_info(self) -> Optional[tuple[bool, int]]:
+        """(shown, handle) of the pointer shape the foreground thread has set (GetCursorInfo), or None.
+        Each process loads its own copy of a system cursor, so a handle means something only beside
+        other handles read while the same program is in front."""
+        result = self.probe("cursor")
+        if not result.ok:
+            return None
+        state, handle = result.first.split()[:2]
+        return state == "shown", int(handle, 16)
+
     def focused(self, window: Union[int, str]) -> Optional[tuple[int, str, str]]:
         """(hwnd, class, text) of the keyboard focus in the thread that owns the window, or None."""
         result = self.probe("focused", _hex(window))
