@@ -14,8 +14,10 @@ int ChildrenCommand(const Args& args);
 int WindowsCommand(const Args& args);
 int ForegroundCommand(const Args& args);
 int CursorCommand(const Args& args);
+int FocusedCommand(const Args& args);
 
 int FocusWindowCommand(const Args& args);
+int CoverWindowCommand(const Args& args);
 
 int HoldHotKeyCommand(const Args& args);
 int TryHotKeyCommand(const Args& args);
@@ -30,5 +32,10 @@ int ClipboardPutBitmapCommand(const Args& args);
 
 int TrayShellCommand(const Args& args);
 int NotifyIconCommand(const Args& args);
+
+int MonitorsCommand(const Args& args);
+int ScreenCommand(const Args& args);
+int SetModeCommand(const Args& args);
+int DisplayWatchCommand(const Args& args);
 
 } // namespace probe

@@ -25,8 +25,11 @@ constexpr Command Commands[] = {
     {L"windows", probe::WindowsCommand, L"windows                         hwnd class pid owner rect visible enabled title"},
     {L"foreground", probe::ForegroundCommand, L"foreground                      hwnd class title"},
     {L"cursor", probe::CursorCommand, L"cursor                          shown|hidden handle x y"},
+    {L"focused", probe::FocusedCommand, L"focused <window>                focus of its thread: hwnd class text"},
     {L"focus-window", probe::FocusWindowCommand,
      L"focus-window [s [x y w h]]      window \"probe-focus\" that logs the keys it gets"},
+    {L"cover-window", probe::CoverWindowCommand,
+     L"cover-window <x> <y> <w> <h> [s]  topmost window shown without activation"},
     {L"hold-hotkey", probe::HoldHotKeyCommand, L"hold-hotkey <mods> <vk> [s]     held|refused, keeps it"},
     {L"try-hotkey", probe::TryHotKeyCommand, L"try-hotkey <mods> <vk>          free|taken"},
     {L"semaphore", probe::SemaphoreCommand, L"semaphore <name>                exists|absent"},
@@ -39,6 +42,11 @@ constexpr Command Commands[] = {
     {L"clipboard-hold", probe::ClipboardHoldCommand, L"clipboard-hold <ms>             keep it open"},
     {L"tray-shell", probe::TrayShellCommand, L"tray-shell [s]                  play Shell_TrayWnd, print requests"},
     {L"notify-icon", probe::NotifyIconCommand, L"notify-icon <s> [tip]           an icon of its own"},
+    {L"monitors", probe::MonitorsCommand, L"monitors                        left top right bottom primary|other device"},
+    {L"screen", probe::ScreenCommand, L"screen                          cx cy, virtual left top width height, monitors"},
+    {L"set-mode", probe::SetModeCommand, L"set-mode <width> <height>        ChangeDisplaySettingsExW: changed cx cy|refused"},
+    {L"display-watch", probe::DisplayWatchCommand,
+     L"display-watch [s]               WM_DISPLAYCHANGE and screen metrics as they change"},
 };
 
 void PrintUsage()
