@@ -1,6 +1,7 @@
 #include "about/AboutTexts.h"
 #include "about/win/FileVersion.h"
 #include "about/win/SystemInfo.h"
+#include "tests/win/ProgramPath.h"
 #include "tests/win/ProjectVersion.h"
 
 #include <windows.h>
@@ -15,18 +16,6 @@
 
 namespace snaprill::win {
 namespace {
-
-// The program under test: its Unix path comes in SNAPRILL_EXE, and Wine maps "/" to drive Z:.
-std::wstring ProgramPath()
-{
-    const wchar_t* unixPath = ::_wgetenv(L"SNAPRILL_EXE");
-    if (unixPath == nullptr || *unixPath == L'\0')
-        return {};
-    std::wstring path = L"Z:";
-    for (const wchar_t* c = unixPath; *c != L'\0'; ++c)
-        path += *c == L'/' ? L'\\' : *c;
-    return path;
-}
 
 // A file that exists and has no version resource; removed again at the end of the test.
 class TemporaryTextFile {
