@@ -61,6 +61,8 @@ private:
     void Unregister(int id) override;
 
     void CreateTrayIcon();
+    // The tray icon's image, at the size for this window's DPI.
+    void SetTrayIconImage();
 
     PictureControl Img;
     // The menu outlives the icon that shows it.
