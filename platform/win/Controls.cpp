@@ -48,7 +48,7 @@ UniqueFont CreateUiFont(const wchar_t* face, int heightAt96, int dpi, int weight
     return UniqueFont(::CreateFontIndirectW(&font));
 }
 
-HWND CreateControl(HWND parent, const ControlSpec& spec, HFONT font, int dpi)
+HWND CreateControl(HWND parent, const ControlSpec& spec, HFONT font, const LayoutRect& place)
 {
     // Registered when the first dialog is built, not at start-up: a resident tool that may never
     // open a dialog should not pay for it.
@@ -59,7 +59,6 @@ HWND CreateControl(HWND parent, const ControlSpec& spec, HFONT font, int dpi)
         return ::InitCommonControlsEx(&controls) != FALSE;
     }();
     (void)registered;
-    const LayoutRect place = ScaleForDpi(spec.place, dpi);
     const HWND control = ::CreateWindowExW(
         spec.exStyle, spec.className, spec.text, WS_CHILD | WS_VISIBLE | spec.style, place.x, place.y, place.width,
         place.height, parent, reinterpret_cast<HMENU>(static_cast<INT_PTR>(spec.id)), ::GetModuleHandleW(nullptr),
@@ -71,9 +70,8 @@ HWND CreateControl(HWND parent, const ControlSpec& spec, HFONT font, int dpi)
     return control;
 }
 
-void PlaceControl(HWND control, const LayoutRect& at96, int dpi) noexcept
+void PlaceControl(HWND control, const LayoutRect& place) noexcept
 {
-    const LayoutRect place = ScaleForDpi(at96, dpi);
     ::SetWindowPos(control, nullptr, place.x, place.y, place.width, place.height, SWP_NOZORDER | SWP_NOACTIVATE);
 }
 

@@ -27,12 +27,12 @@ struct ControlSpec {
     int id = 0;
 };
 
-// Creates the control at its place scaled for `dpi` (throws the system's error text) and gives it
-// `font`. The parent destroys it.
-HWND CreateControl(HWND parent, const ControlSpec& spec, HFONT font, int dpi);
+// Creates the control at `pixels` in its parent's client area, the spec's place as scaled for the
+// form's DPI (throws the system's error text), and gives it `font`. The parent destroys it.
+HWND CreateControl(HWND parent, const ControlSpec& spec, HFONT font, const LayoutRect& pixels);
 
-// Moves and sizes a child window to a place at 96 DPI, scaled for `dpi`.
-void PlaceControl(HWND control, const LayoutRect& at96, int dpi) noexcept;
+// Moves and sizes a child window to `pixels` in its parent's client area.
+void PlaceControl(HWND control, const LayoutRect& pixels) noexcept;
 
 // Sees a control's messages before the control does (SetWindowSubclass). The handler runs inside
 // the exception firewall; returning a value consumes the message, nullopt passes it on.

@@ -62,18 +62,33 @@ HFONT DialogForm::Font(int slot) const noexcept
     return slot >= 0 && slot < static_cast<int>(fonts_.size()) ? fonts_[static_cast<size_t>(slot)].get() : nullptr;
 }
 
+DialogForm::PlacedControl DialogForm::Placed(HWND control, HWND parent, const LayoutRect& at96, int fontSlot,
+                                             LabelFit fit) const noexcept
+{
+    LayoutPoint origin{};
+    const auto parentEntry = std::find_if(placed_.begin(), placed_.end(),
+                                          [&](const PlacedControl& entry) { return entry.control == parent; });
+    if (parentEntry != placed_.end())
+        origin = LayoutPoint{parentEntry->parentOrigin.x + parentEntry->at96.x,
+                             parentEntry->parentOrigin.y + parentEntry->at96.y};
+    return PlacedControl{control, at96, origin, fontSlot, fit};
+}
+
 HWND DialogForm::AddControl(HWND parent, const ControlSpec& spec, int fontSlot, LabelFit fit)
 {
-    const HWND control = CreateControl(parent, spec, Font(fontSlot), dpi_);
-    placed_.push_back(PlacedControl{control, spec.place, fontSlot, fit});
-    FitLabel(control, fit);
-    return control;
+    PlacedControl entry = Placed(nullptr, parent, spec.place, fontSlot, fit);
+    entry.control = CreateControl(parent, spec, Font(fontSlot), entry.Pixels(dpi_));
+    placed_.push_back(entry);
+    FitLabel(entry.control, fit);
+    return entry.control;
 }
 
 void DialogForm::AddPanel(Panel& panel, HWND parent, const LayoutRect& at96, Panel::Bevel bevel, bool visible)
 {
-    panel.Create(parent, at96, dpi_, bevel, visible);
-    placed_.push_back(PlacedControl{panel.Handle(), at96, NoFont, LabelFit::None});
+    PlacedControl entry = Placed(nullptr, parent, at96, NoFont, LabelFit::None);
+    panel.Create(parent, entry.Pixels(dpi_), bevel, visible);
+    entry.control = panel.Handle();
+    placed_.push_back(entry);
 }
 
 void DialogForm::SetCaption(HWND label, const std::wstring& caption)
@@ -95,7 +110,7 @@ void DialogForm::ApplyDpi(int dpi)
     for (const PlacedControl& entry : placed_) {
         if (entry.fontSlot != NoFont)
             ::SendMessageW(entry.control, WM_SETFONT, reinterpret_cast<WPARAM>(Font(entry.fontSlot)), FALSE);
-        PlaceControl(entry.control, entry.at96, dpi);
+        PlaceControl(entry.control, entry.Pixels(dpi));
         FitLabel(entry.control, entry.fit);
     }
     if (Handle()) {

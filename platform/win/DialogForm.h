@@ -75,10 +75,13 @@ protected:
 private:
     struct PlacedControl {
         HWND control;
-        LayoutRect at96;
+        LayoutRect at96;          // in the parent
+        LayoutPoint parentOrigin; // the parent's corner in the dialog, at 96 DPI
         int fontSlot;
         LabelFit fit;
+        LayoutRect Pixels(int dpi) const noexcept { return ScaleForDpi(at96, parentOrigin, dpi); }
     };
+    PlacedControl Placed(HWND control, HWND parent, const LayoutRect& at96, int fontSlot, LabelFit fit) const noexcept;
 
     // Lays the dialog's contents out for `dpi`; the window's own rectangle is the caller's.
     void ApplyDpi(int dpi);

@@ -4,10 +4,9 @@
 
 namespace snaprill::win {
 
-void Panel::Create(HWND parent, const LayoutRect& at96, int dpi, Bevel bevel, bool visible)
+void Panel::Create(HWND parent, const LayoutRect& place, Bevel bevel, bool visible)
 {
     bevel_ = bevel;
-    const LayoutRect place = ScaleForDpi(at96, dpi);
     CreateHandle(WindowSpec{
         .className = L"TPanel",
         .style = static_cast<DWORD>(WS_CHILD | WS_CLIPSIBLINGS | WS_CLIPCHILDREN | (visible ? WS_VISIBLE : 0)),

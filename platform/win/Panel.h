@@ -14,8 +14,8 @@ public:
         RaisedInnerLoweredOuter,
     };
 
-    // At its place in pixels at 96 DPI, scaled for `dpi`; throws the system's error text.
-    void Create(HWND parent, const LayoutRect& at96, int dpi, Bevel bevel, bool visible = true);
+    // At `pixels` in the parent's client area; throws the system's error text.
+    void Create(HWND parent, const LayoutRect& pixels, Bevel bevel, bool visible = true);
 
 protected:
     LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) override;

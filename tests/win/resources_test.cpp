@@ -218,7 +218,8 @@ TEST_F(ProgramResources, IconsHaveTheir256ColourImagesAndTheProgramIconComesFirs
         int id;
         std::set<int> sizes;
     };
-    for (const Case& c : {Case{IDI_SNAPRILL, {16, 32}}, Case{IDI_SETTING, {16}}}) {
+    // Small icons at 100, 125, 150 and 200 % (16, 20, 24, 32) and the large one at 150 % (48).
+    for (const Case& c : {Case{IDI_SNAPRILL, {16, 20, 24, 32, 48}}, Case{IDI_SETTING, {16, 20, 24, 32, 48}}}) {
         SCOPED_TRACE(c.id);
         // The icon group: a header (reserved, type 1, count) and one 14-byte entry per image.
         const std::string_view group = ResourceBytes(module(), MAKEINTRESOURCEW(c.id), RT_GROUP_ICON);
