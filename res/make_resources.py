@@ -218,6 +218,25 @@ def dim_outside(img, box, selection):
                 img[y][x] = dim(img[y][x])
 
 
+def crosshair(img, cx, cy, gap, reach):
+    """A red crosshair centred on (cx, cy), its arms from `gap` to `reach` pixels out, haloed in
+    white to stand out on any background; its centre stays open like a real crosshair's."""
+    arm = range(gap, reach + 1)
+    for d in arm:
+        for s in (-d, d):
+            for h in (-1, 1):
+                img[cy + h][cx + s] = WHITE
+                img[cy + s][cx + h] = WHITE
+    for s in (-(reach + 1), reach + 1):
+        img[cy][cx + s] = img[cy + s][cx] = WHITE
+    for d in arm:
+        for s in (-d, d):
+            img[cy][cx + s] = CROSS
+            img[cy + s][cx] = CROSS
+    fill(img, cx - 1, cy - 1, cx + 1, cy + 1, WHITE)
+    img[cy][cx] = CROSS
+
+
 def program_icon_32():
     img = blank(32, 32)
     # Monitor body and screen.
@@ -239,23 +258,8 @@ def program_icon_32():
     selection = (8, 8, 23, 17)
     dim_outside(img, screen, selection)
     dashed_frame(img, *selection, dash=2)
-    # Crosshair at the closing corner of the rubber band, haloed in white to stand out on any
-    # background; its centre stays open like a real crosshair's.
-    cx, cy = 23, 17
-    arm = range(2, 5)
-    for d in arm:
-        for s in (-d, d):
-            for h in (-1, 1):
-                img[cy + h][cx + s] = WHITE
-                img[cy + s][cx + h] = WHITE
-    for s in (-5, 5):
-        img[cy][cx + s] = img[cy + s][cx] = WHITE
-    for d in arm:
-        for s in (-d, d):
-            img[cy][cx + s] = CROSS
-            img[cy + s][cx] = CROSS
-    fill(img, cx - 1, cy - 1, cx + 1, cy + 1, WHITE)
-    img[cy][cx] = CROSS
+    # Crosshair at the closing corner of the rubber band.
+    crosshair(img, 23, 17, gap=2, reach=4)
     return img
 
 
@@ -287,22 +291,7 @@ def program_icon_of_size(n):
     dim_outside(img, screen, selection)
     dashed_frame(img, *selection, dash=max(1, round(2 * n / 32)))
     if n >= 24:
-        cx, cy = selection[2], selection[3]
-        gap, reach = max(2, round(2 * n / 32)), max(3, round(4 * n / 32))
-        arm = range(gap, reach + 1)
-        for d in arm:
-            for s in (-d, d):
-                for h in (-1, 1):
-                    img[cy + h][cx + s] = WHITE
-                    img[cy + s][cx + h] = WHITE
-        for s in (-(reach + 1), reach + 1):
-            img[cy][cx + s] = img[cy + s][cx] = WHITE
-        for d in arm:
-            for s in (-d, d):
-                img[cy][cx + s] = CROSS
-                img[cy + s][cx] = CROSS
-        fill(img, cx - 1, cy - 1, cx + 1, cy + 1, WHITE)
-        img[cy][cx] = CROSS
+        crosshair(img, selection[2], selection[3], gap=max(2, round(2 * n / 32)), reach=max(3, round(4 * n / 32)))
     return img
 
 

@@ -1145,6 +1145,27 @@ class WineSession:
             image.save_png(path)
         return image
 
+    def wait_window(self, cls: str, present: bool = True, timeout: float = 10) -> Optional[int]:
+        """Waits for a visible top-level window of the class and returns it, or (present=False)
+        for there to be none."""
+        if present:
+            return wait_until(lambda: self.find_window(cls) if self.window_visible(cls) else None, timeout=timeout,
+                              message=f"no visible {cls} window")
+        wait_until(lambda: self.find_window(cls) is None, timeout=timeout, message=f"the {cls} window stayed")
+        return None
+
+    def focus_titled(self, title: str) -> None:
+        """Gives the X focus to the program's window of that title, as a window manager would."""
+        ids = wait_until(lambda: self.x_windows(name=f"^{title}$", only_visible=True), timeout=10,
+                         message=f"no X window named {title!r}")
+        self.focus_x_window(ids[-1])
+
+    def save_window_screenshot(self, window: Union[int, str], path: Union[str, Path]) -> Path:
+        """A window's rectangle of the screen as PNG, once its last repaint is through."""
+        left, top, right, bottom = self.window_rect(window)
+        time.sleep(0.5)
+        return self.screenshot().crop(left, top, right, bottom).save_png(path)
+
     # ---- clipboard (X side) ---------------------------------------------------------------
 
     def _xclip_out(self, target: str, timeout: float = 10) -> Optional[bytes]:

@@ -4,7 +4,6 @@ tray icon is there, and each dialog's client area is its 96 DPI size scaled with
 off at the right or bottom edge. At 144 DPI the dialogs are photographed for the README."""
 
 import sys
-import time
 import unittest
 from pathlib import Path
 
@@ -40,18 +39,10 @@ class ScaledDisplay:
     # ---- helpers --------------------------------------------------------------------------
 
     def wait_window(self, cls, present=True):
-        s = self.session
-        if present:
-            return wait_until(lambda: s.find_window(cls) if s.window_visible(cls) else None, timeout=10,
-                              message=f"no visible {cls} window")
-        wait_until(lambda: s.find_window(cls) is None, timeout=10, message=f"the {cls} window stayed")
-        return None
+        return self.session.wait_window(cls, present)
 
     def focus(self, title):
-        s = self.session
-        ids = wait_until(lambda: s.x_windows(name=f"^{title}$", only_visible=True), timeout=10,
-                         message=f"no X window named {title!r}")
-        s.focus_x_window(ids[-1])
+        self.session.focus_titled(title)
 
     def child(self, window, cls, **match):
         def found():
@@ -79,13 +70,8 @@ class ScaledDisplay:
                     self.assertGreaterEqual(t, top)
 
     def screenshot_of(self, window, name):
-        if not self.screenshots:
-            return
-        s = self.session
-        left, top, right, bottom = s.window_rect(window)
-        time.sleep(0.5)  # the last repaint
-        SCREENSHOTS.mkdir(parents=True, exist_ok=True)
-        s.screenshot().crop(left, top, right, bottom).save_png(SCREENSHOTS / name)
+        if self.screenshots:
+            self.session.save_window_screenshot(window, SCREENSHOTS / name)
 
     # ---- checks ---------------------------------------------------------------------------
 

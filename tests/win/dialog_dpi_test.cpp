@@ -295,5 +295,19 @@ TEST_F(DialogDpi, ADialogAsksForTheFrameOfItsClientAreaScaledExactly)
     EXPECT_GE(size.cy - frame.height, 173 - 115);
 }
 
+TEST_F(DialogDpi, TheSmallIconSizeFollowsTheDpiAndEveryWayOfAskingAgreesAt96)
+{
+    // 100, 125, 150 and 200 %: the sizes the program's icons are drawn at (see the resources test).
+    EXPECT_EQ(SmallIconSize(96), 16);
+    EXPECT_EQ(SmallIconSize(120), 20);
+    EXPECT_EQ(SmallIconSize(144), 24);
+    EXPECT_EQ(SmallIconSize(192), 32);
+    // This suite runs on a 96 DPI display, where every way of asking agrees.
+    EXPECT_EQ(SystemDpi(), 96);
+    EXPECT_EQ(DpiForPoint(POINT{0, 0}), 96);
+    ASSERT_NE(Application::Instance().OwnerWindow(), nullptr);
+    EXPECT_EQ(DpiForWindow(Application::Instance().OwnerWindow()), 96);
+}
+
 } // namespace
 } // namespace snaprill::win
