@@ -15,8 +15,10 @@ int ChildrenCommand(const Args& args);
 int WindowsCommand(const Args& args);
 int ForegroundCommand(const Args& args);
 int CursorCommand(const Args& args);
+int FocusedCommand(const Args& args);
 
 int FocusWindowCommand(const Args& args);
+int CoverWindowCommand(const Args& args);
 
 int HoldHotKeyCommand(const Args& args);
 int TryHotKeyCommand(const Args& args);

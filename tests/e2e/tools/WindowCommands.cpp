@@ -163,6 +163,24 @@ int ForegroundCommand(const Args&)
     return Ok;
 }
 
+// The keyboard focus of the thread that owns the window (GetGUIThreadInfo): "0x..\tclass\ttext", or
+// "none". Shows where a key will go, or that a click reached a control that takes the focus.
+int FocusedCommand(const Args& args)
+{
+    HWND window = WindowOrAbsent(Arg(args, 0, L"window"));
+    if (!window)
+        return No;
+    GUITHREADINFO info{.cbSize = sizeof(GUITHREADINFO)};
+    if (!::GetGUIThreadInfo(::GetWindowThreadProcessId(window, nullptr), &info))
+        return Failed;
+    if (!info.hwndFocus) {
+        Print(L"none");
+        return No;
+    }
+    Print(Hex(info.hwndFocus) + L"\t" + Escaped(ClassOf(info.hwndFocus)) + L"\t" + Escaped(TextOf(info.hwndFocus)));
+    return Ok;
+}
+
 // The handle is the only useful identity of a shape across processes (each process loads its own
 // copy of a system cursor), so tests compare handles taken in different states.
 int CursorCommand(const Args&)
