@@ -158,14 +158,18 @@ void TFrmMain::HideOverlay()
 
 void TFrmMain::PISettingClick()
 {
-    // Built anew for each opening from what is stored now, and destroyed when its run ends.
-    TFrmSetting dialog({.owner = Handle(), .iniFile = IniFile(), .hotKeys = HotKeys()});
+    // Built anew for each opening from what is stored now, and destroyed when its run ends. Owned by
+    // the application's window, not by this topmost one: a window owned by a topmost window is put
+    // in the topmost band too, and the dialog would float above every other program.
+    TFrmSetting dialog(
+        {.owner = Application::Instance().OwnerWindow(), .iniFile = IniFile(), .hotKeys = HotKeys()});
     dialog.ShowModal();
 }
 
 void TFrmMain::PIAboutClick()
 {
-    RunAboutBox(Handle());
+    // An ordinary window like the settings dialog, so a page opened from its link comes up above it.
+    RunAboutBox(Application::Instance().OwnerWindow());
 }
 
 void TFrmMain::PICloseClick()

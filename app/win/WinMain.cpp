@@ -3,6 +3,7 @@
 #include "app/win/Main.h"
 #include "platform/win/Application.h"
 #include "platform/ErrorBoundary.h"
+#include "res/resource.h"
 
 #include <windows.h>
 
@@ -27,7 +28,7 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int)
 
         try {
             Application& application = Application::Instance();
-            application.Initialize();
+            application.Initialize(MAKEINTRESOURCEW(IDI_SNAPRILL));
             application.ShowMainForm = false;
             application.SetTitle(L"Snaprill");
             mainWindow = std::make_unique<TFrmMain>();

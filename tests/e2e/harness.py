@@ -75,6 +75,7 @@ WM_KEYDOWN = 0x0100
 WM_KEYUP = 0x0101
 WM_COMMAND = 0x0111
 WM_HOTKEY = 0x0312
+WS_EX_TOPMOST = 0x00000008
 MOD_ALT, MOD_CONTROL, MOD_SHIFT, MOD_WIN = 1, 2, 4, 8
 VK_ESCAPE = 0x1B
 VK_F8 = 0x77
@@ -977,6 +978,21 @@ class WineSession:
         hwnd, cls, title = result.first.split("\t", 2)
         return int(hwnd, 16), _unescape(cls), _unescape(title)
 
+    def window_above(self, window: Union[int, str], other: Union[int, str]) -> bool:
+        """Whether the window is above the other in the z-order (a GW_HWNDNEXT walk in the probe)."""
+        result = self.probe("above", _hex(window), _hex(other))
+        if result.first not in ("above", "below"):
+            raise HarnessError(f"probe above failed: {result.lines} {result.stderr}")
+        return result.ok
+
+    def window_styles(self, window: Union[int, str]) -> tuple[int, int]:
+        """(style, extended style) of a window."""
+        result = self.probe("style", _hex(window))
+        if not result.ok:
+            raise HarnessError(f"probe style failed: {result.lines} {result.stderr}")
+        style, ex_style = result.first.split()
+        return int(style, 16), int(ex_style, 16)
+
     def semaphore_exists(self, name: str = SEMAPHORE_NAME) -> bool:
         result = self.probe("semaphore", name)
         if result.returncode not in (0, 1):
@@ -1061,6 +1077,17 @@ class WineSession:
         focus = self.start_focus_window()
         self.focus_x_window(focus.x_window)
         return focus
+
+    def activate_another_program(self, seconds: int = 60) -> FocusProbe:
+        """Starts a new window of another process, which takes the activation as a window manager's
+        click would give it, and waits until it is the foreground window. End it with .end()."""
+        process = self.popen(self._probe_args(["focus-window", str(seconds), "40", "60", "160", "80"]),
+                             stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
+        other = FocusProbe(process, "other-program")
+        other.hwnd = int(other.wait_for_line(r"^ready (0x[0-9a-f]+)", timeout=20).group(1), 16)
+        wait_until(lambda: (self.foreground_window() or (0,))[0] == other.hwnd, timeout=10,
+                   message="the other program's new window did not take the activation")
+        return other
 
     def press_in_other_program(self, *keys: str) -> FocusProbe:
         """Focuses the probe window and presses the keys there (xdotool key names, e.g. "F8", "ctrl+shift+F8")."""

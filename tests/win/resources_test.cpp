@@ -2,6 +2,7 @@
 // from the built program the way the system reads them.
 #include "platform/win/Handles.h"
 #include "res/resource.h"
+#include "ProgramPath.h"
 
 #include <windows.h>
 
@@ -17,20 +18,6 @@
 
 namespace snaprill::win {
 namespace {
-
-// The program under test: its Unix path comes in SNAPRILL_EXE, and Wine maps "/" to drive Z:.
-std::wstring ProgramPath()
-{
-    const wchar_t* path = ::_wgetenv(L"SNAPRILL_EXE");
-    if (path == nullptr || *path == L'\0')
-        return {};
-    if (*path != L'/')
-        return path; // already a Windows path
-    std::wstring windowsPath = L"Z:";
-    for (const wchar_t* c = path; *c != L'\0'; ++c)
-        windowsPath += *c == L'/' ? L'\\' : *c;
-    return windowsPath;
-}
 
 std::string_view ResourceBytes(HMODULE module, const wchar_t* name, const wchar_t* type)
 {

@@ -14,6 +14,9 @@ int ChildrenCommand(const Args& args);
 int WindowsCommand(const Args& args);
 int ForegroundCommand(const Args& args);
 int CursorCommand(const Args& args);
+int AboveCommand(const Args& args);
+int StyleCommand(const Args& args);
+int ClassIconsCommand(const Args& args);
 
 int FocusWindowCommand(const Args& args);
 

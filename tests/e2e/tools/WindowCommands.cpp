@@ -150,6 +150,73 @@ int ForegroundCommand(const Args&)
     return Ok;
 }
 
+// Walks the z-order down from the first window with GW_HWNDNEXT: "above" when the second one is met
+// on the way, else "below" (the walk from the second window is made too, so an answer is never a guess).
+int AboveCommand(const Args& args)
+{
+    HWND first = WindowOrAbsent(Arg(args, 0, L"window"));
+    HWND second = WindowOrAbsent(Arg(args, 1, L"other"));
+    if (!first || !second)
+        return No;
+    auto reaches = [](HWND from, HWND to) {
+        for (HWND w = ::GetWindow(from, GW_HWNDNEXT); w; w = ::GetWindow(w, GW_HWNDNEXT))
+            if (w == to)
+                return true;
+        return false;
+    };
+    if (reaches(first, second)) {
+        Print(L"above");
+        return Ok;
+    }
+    if (reaches(second, first)) {
+        Print(L"below");
+        return No;
+    }
+    Print(L"unrelated");
+    return Failed;
+}
+
+// style <window>: the window's style and extended style.
+int StyleCommand(const Args& args)
+{
+    HWND window = WindowOrAbsent(Arg(args, 0, L"window"));
+    if (!window)
+        return No;
+    Print(Hex(static_cast<unsigned long long>(static_cast<DWORD>(::GetWindowLongPtrW(window, GWL_STYLE)))) + L" " +
+          Hex(static_cast<unsigned long long>(static_cast<DWORD>(::GetWindowLongPtrW(window, GWL_EXSTYLE)))));
+    return Ok;
+}
+
+namespace {
+
+// "none", or the icon's width x height.
+std::wstring IconSize(HICON icon)
+{
+    ICONINFO info{};
+    if (!icon || !::GetIconInfo(icon, &info))
+        return L"none";
+    BITMAP bitmap{};
+    ::GetObjectW(info.hbmMask, sizeof(bitmap), &bitmap);
+    const int height = info.hbmColor ? bitmap.bmHeight : bitmap.bmHeight / 2; // a mask-only icon is doubled
+    if (info.hbmColor)
+        ::DeleteObject(info.hbmColor);
+    ::DeleteObject(info.hbmMask);
+    return std::to_wstring(bitmap.bmWidth) + L"x" + std::to_wstring(height);
+}
+
+} // namespace
+
+// class-icons <window>: the sizes of its class's big and small icons (what a taskbar entry shows).
+int ClassIconsCommand(const Args& args)
+{
+    HWND window = WindowOrAbsent(Arg(args, 0, L"window"));
+    if (!window)
+        return No;
+    Print(IconSize(reinterpret_cast<HICON>(::GetClassLongPtrW(window, GCLP_HICON))) + L" " +
+          IconSize(reinterpret_cast<HICON>(::GetClassLongPtrW(window, GCLP_HICONSM))));
+    return Ok;
+}
+
 // The handle is the only useful identity of a shape across processes (each process loads its own
 // copy of a system cursor), so tests compare handles taken in different states.
 int CursorCommand(const Args&)
