@@ -54,6 +54,11 @@ void OverlaySelection::Deactivated()
     HideAndReset();
 }
 
+void OverlaySelection::CloseRequested()
+{
+    HideAndReset();
+}
+
 void OverlaySelection::CaptureFrame()
 {
     DrawFrame();

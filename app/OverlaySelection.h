@@ -45,6 +45,9 @@ public:
     void KeyDown(uint16_t key);
     // The overlay lost activation to another program.
     void Deactivated();
+    // The user closed the overlay's window (Alt+F4): it leaves without copying, as a second Escape
+    // does, whatever the state; the program stays resident.
+    void CloseRequested();
 
     // Removes the finished frame and puts the framed rectangle on the clipboard. A frame of zero
     // width or height copies nothing, so an empty capture never destroys the clipboard's content.

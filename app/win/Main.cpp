@@ -208,6 +208,16 @@ LRESULT TFrmMain::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam)
         return DefaultHandling(message, wParam, lParam);
     case WM_ERASEBKGND:
         return 1; // the picture control covers the whole client area
+    case WM_SYSCOMMAND:
+        // The user's close (Alt+F4 on the overlay) only dismisses the overlay: the program stays
+        // resident with its hotkey. The default handling would turn it into WM_CLOSE, which is the
+        // program's own way to end ("Close" on the tray menu).
+        if ((wParam & 0xFFF0) == SC_CLOSE) {
+            if (Visible())
+                Selection.CloseRequested();
+            return 0;
+        }
+        return DefaultHandling(message, wParam, lParam);
     case WM_CLOSE:
         // The main window's closing ends the program.
         Application::Instance().Terminate();

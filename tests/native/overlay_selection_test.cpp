@@ -181,6 +181,29 @@ TEST_F(OverlaySelectionTest, HidingDuringADragOrWithAFrameReturnsToSelecting)
     EXPECT_TRUE(fake.copies.empty());
 }
 
+TEST_F(OverlaySelectionTest, ClosingTheWindowLeavesWithoutCopyingFromEveryState)
+{
+    // Selecting, in the middle of a drag, and with a finished frame: one request hides, never copies.
+    for (int state = 0; state < 3; ++state) {
+        FakeOverlay fake;
+        OverlaySelection s{fake};
+        s.Selecting = true;
+        if (state > 0) {
+            s.MouseDown(MouseButton::Left, {5, 5});
+            s.MouseMove({40, 30});
+        }
+        if (state > 1)
+            s.MouseUp(MouseButton::Left, {40, 30});
+        ASSERT_EQ(s.Selecting, state < 2);
+        s.CloseRequested();
+        EXPECT_FALSE(fake.visible) << "state " << state;
+        EXPECT_TRUE(s.Selecting);
+        EXPECT_FALSE(s.Dragging);
+        EXPECT_EQ(fake.pointer, DefaultPointerSlot);
+        EXPECT_TRUE(fake.copies.empty());
+    }
+}
+
 TEST_F(OverlaySelectionTest, RightAndMiddleButtonsNeverChangeAnything)
 {
     auto pressAll = [&] {
