@@ -9,6 +9,8 @@
 #include "settings/SettingsFilePath.h"
 #include "settings/win/Setting_Frm.h"
 
+#include <utility>
+
 namespace snaprill::win {
 
 TFrmMain::TFrmMain() = default;
@@ -56,6 +58,11 @@ void TFrmMain::CreateTrayIcon()
     TrayIcon->SetActive(false);
     TrayIcon->SetHint(L"Захват изображения");
     TrayIcon->SetPopupMenu(&PMenu);
+    // Posted, so that a command chosen from the menu (already queued) runs before the capture.
+    TrayIcon->SetOnMenuClosed([this] {
+        if (std::exchange(captureAfterMenu_, false))
+            ::PostMessageW(Handle(), WM_HOTKEY, CaptureHotKeyId, 0);
+    });
     const UniqueIcon image(static_cast<HICON>(::LoadImageW(
         ::GetModuleHandleW(nullptr), MAKEINTRESOURCEW(IDI_SNAPRILL), IMAGE_ICON,
         ::GetSystemMetrics(SM_CXSMICON), ::GetSystemMetrics(SM_CYSMICON), LR_DEFAULTCOLOR)));
@@ -108,8 +115,15 @@ GrabbedBitmap TFrmMain::GrabFullScreen()
 
 void TFrmMain::WMHotKey(WPARAM id)
 {
-    if (static_cast<int>(id) == CaptureHotKeyId)
-        Show(); // a visible overlay is only brought to the front
+    if (static_cast<int>(id) != CaptureHotKeyId)
+        return;
+    // The tray menu's own loop delivers the hotkey as well: the overlay would come up beneath the
+    // open menu, so it waits until the menu has closed.
+    if (TrayIcon && TrayIcon->MenuOpen()) {
+        captureAfterMenu_ = true;
+        return;
+    }
+    Show(); // a visible overlay is only brought to the front
 }
 
 void TFrmMain::FormKeyDown(WORD key)
