@@ -1,5 +1,6 @@
 // The process's start-up: the single-instance guard, the application object, the hidden main
 // window and the message loop.
+#include "app/InstanceMarker.h"
 #include "app/win/Main.h"
 #include "platform/win/Application.h"
 #include "platform/ErrorBoundary.h"
@@ -15,7 +16,8 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int)
 
     // Only its existence is used; the end of the process closes the handle.
     const HANDLE instanceMarker = ::CreateSemaphoreW(nullptr, 0, 1, L"Velmorta Snaprill");
-    if (::GetLastError() == ERROR_ALREADY_EXISTS)
+    if (snaprill::DecideStart(instanceMarker != nullptr, ::GetLastError()) ==
+        snaprill::StartDecision::AnotherInstanceRuns)
         return 0;
 
     std::unique_ptr<TFrmMain> mainWindow;

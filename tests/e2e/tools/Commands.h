@@ -23,6 +23,7 @@ int FocusWindowCommand(const Args& args);
 int HoldHotKeyCommand(const Args& args);
 int TryHotKeyCommand(const Args& args);
 int SemaphoreCommand(const Args& args);
+int HoldSemaphoreCommand(const Args& args);
 
 int ClipboardFormatsCommand(const Args& args);
 int ClipboardOwnerCommand(const Args& args);

@@ -33,6 +33,8 @@ constexpr Command Commands[] = {
     {L"hold-hotkey", probe::HoldHotKeyCommand, L"hold-hotkey <mods> <vk> [s]     held|refused, keeps it"},
     {L"try-hotkey", probe::TryHotKeyCommand, L"try-hotkey <mods> <vk>          free|taken"},
     {L"semaphore", probe::SemaphoreCommand, L"semaphore <name>                exists|absent"},
+    {L"hold-semaphore", probe::HoldSemaphoreCommand,
+     L"hold-semaphore <name> <open|closed> [s]  held|refused, keeps it"},
     {L"clipboard-formats", probe::ClipboardFormatsCommand, L"clipboard-formats               id name per line"},
     {L"clipboard-owner", probe::ClipboardOwnerCommand, L"clipboard-owner                 hwnd class title|none"},
     {L"clipboard-bitmap", probe::ClipboardBitmapCommand, L"clipboard-bitmap                width height bpp|none"},
