@@ -59,6 +59,11 @@ void OverlaySelection::CloseRequested()
     HideAndReset();
 }
 
+void OverlaySelection::DisplayChanged()
+{
+    HideAndReset();
+}
+
 void OverlaySelection::CaptureFrame()
 {
     DrawFrame();

@@ -48,6 +48,9 @@ public:
     // The user closed the overlay's window (Alt+F4): it leaves without copying, as a second Escape
     // does, whatever the state; the program stays resident.
     void CloseRequested();
+    // The display's mode or layout changed under the overlay: the frozen picture is no longer the
+    // screen, so the overlay leaves without copying and the next showing grabs the new screen.
+    void DisplayChanged();
 
     // Removes the finished frame and puts the framed rectangle on the clipboard. A frame of zero
     // width or height copies nothing, so an empty capture never destroys the clipboard's content.

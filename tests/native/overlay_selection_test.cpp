@@ -181,26 +181,36 @@ TEST_F(OverlaySelectionTest, HidingDuringADragOrWithAFrameReturnsToSelecting)
     EXPECT_TRUE(fake.copies.empty());
 }
 
-TEST_F(OverlaySelectionTest, ClosingTheWindowLeavesWithoutCopyingFromEveryState)
+TEST(OverlaySelectionWaysOut, LosingActivationADisplayChangeOrAltF4LeavesWithoutCopyingFromAnyState)
 {
-    // Selecting, in the middle of a drag, and with a finished frame: one request hides, never copies.
-    for (int state = 0; state < 3; ++state) {
-        FakeOverlay fake;
-        OverlaySelection s{fake};
-        s.Selecting = true;
-        if (state > 0) {
+    using Event = void (OverlaySelection::*)();
+    const std::pair<const char*, Event> events[] = {
+        {"deactivated", &OverlaySelection::Deactivated},
+        {"display changed", &OverlaySelection::DisplayChanged},
+        {"closed by the user", &OverlaySelection::CloseRequested},
+    };
+    for (auto [name, event] : events) {
+        for (bool released : {false, true}) {
+            SCOPED_TRACE(std::string(name) + (released ? ", frame finished" : ", while dragging"));
+            FakeOverlay fake;
+            OverlaySelection s{fake};
+            s.Selecting = true;
             s.MouseDown(MouseButton::Left, {5, 5});
             s.MouseMove({40, 30});
+            if (released)
+                s.MouseUp(MouseButton::Left, {40, 30});
+            ASSERT_EQ(fake.OutlinesOnPicture(), 1u);
+            (s.*event)();
+            EXPECT_FALSE(fake.visible);
+            EXPECT_FALSE(s.Dragging);
+            EXPECT_TRUE(s.Selecting);
+            EXPECT_EQ(fake.pointer, DefaultPointerSlot);
+            EXPECT_TRUE(fake.copies.empty());
+            // The drag is over: a later move draws nothing.
+            const int inversions = fake.inversions;
+            s.MouseMove({60, 60});
+            EXPECT_EQ(fake.inversions, inversions);
         }
-        if (state > 1)
-            s.MouseUp(MouseButton::Left, {40, 30});
-        ASSERT_EQ(s.Selecting, state < 2);
-        s.CloseRequested();
-        EXPECT_FALSE(fake.visible) << "state " << state;
-        EXPECT_TRUE(s.Selecting);
-        EXPECT_FALSE(s.Dragging);
-        EXPECT_EQ(fake.pointer, DefaultPointerSlot);
-        EXPECT_TRUE(fake.copies.empty());
     }
 }
 
