@@ -276,8 +276,7 @@ class HandEditedSettings(unittest.TestCase):
                     s.settings_path.mkdir()
                 else:
                     s.settings_path.write_bytes(content)
-                s.start_program()
-                time.sleep(0.5)
+                s.start_program(hotkey=(0, expected[0]))
                 self.assertTrue(s.program_running(), "the program ended")
                 self.assertIsNone(s.find_window(*ERROR_BOX), "an error was reported at start")
                 self.assertEqual(self.taken(), expected)

@@ -81,7 +81,10 @@ TEST(AboutMakerTexts, AreTheMakersOwn)
 TEST(FileVersionRecord, StartsZeroed)
 {
     const TFileVersionInfo record;
-    EXPECT_EQ(record, FillFileVersionInfo(0, 0, 0, 0));
+    EXPECT_EQ(record.Major, 0);
+    EXPECT_EQ(record.Minor, 0);
+    EXPECT_EQ(record.Release, 0);
+    EXPECT_EQ(record.Build, 0);
     EXPECT_FALSE(record.IsApplication || record.IsLibrary || record.IsDebug || record.IsPreRelease ||
                  record.IsSpecialBuild || record.IsPrivateBuild);
     EXPECT_EQ(VersionLine(record.Major, record.Minor, record.Release, record.Build), L"Version 0.0.0  Build 0 ");

@@ -16,9 +16,10 @@ int ForegroundCommand(const Args& args);
 int CursorCommand(const Args& args);
 int AboveCommand(const Args& args);
 int StyleCommand(const Args& args);
-int ClassIconsCommand(const Args& args);
+int FocusedCommand(const Args& args);
 
 int FocusWindowCommand(const Args& args);
+int CoverWindowCommand(const Args& args);
 
 int HoldHotKeyCommand(const Args& args);
 int TryHotKeyCommand(const Args& args);

@@ -187,33 +187,21 @@ int StyleCommand(const Args& args)
     return Ok;
 }
 
-namespace {
-
-// "none", or the icon's width x height.
-std::wstring IconSize(HICON icon)
-{
-    ICONINFO info{};
-    if (!icon || !::GetIconInfo(icon, &info))
-        return L"none";
-    BITMAP bitmap{};
-    ::GetObjectW(info.hbmMask, sizeof(bitmap), &bitmap);
-    const int height = info.hbmColor ? bitmap.bmHeight : bitmap.bmHeight / 2; // a mask-only icon is doubled
-    if (info.hbmColor)
-        ::DeleteObject(info.hbmColor);
-    ::DeleteObject(info.hbmMask);
-    return std::to_wstring(bitmap.bmWidth) + L"x" + std::to_wstring(height);
-}
-
-} // namespace
-
-// class-icons <window>: the sizes of its class's big and small icons (what a taskbar entry shows).
-int ClassIconsCommand(const Args& args)
+// The keyboard focus of the thread that owns the window (GetGUIThreadInfo): "0x..\tclass\ttext", or
+// "none". Shows where a key will go, or that a click reached a control that takes the focus.
+int FocusedCommand(const Args& args)
 {
     HWND window = WindowOrAbsent(Arg(args, 0, L"window"));
     if (!window)
         return No;
-    Print(IconSize(reinterpret_cast<HICON>(::GetClassLongPtrW(window, GCLP_HICON))) + L" " +
-          IconSize(reinterpret_cast<HICON>(::GetClassLongPtrW(window, GCLP_HICONSM))));
+    GUITHREADINFO info{.cbSize = sizeof(GUITHREADINFO)};
+    if (!::GetGUIThreadInfo(::GetWindowThreadProcessId(window, nullptr), &info))
+        return Failed;
+    if (!info.hwndFocus) {
+        Print(L"none");
+        return No;
+    }
+    Print(Hex(info.hwndFocus) + L"\t" + Escaped(ClassOf(info.hwndFocus)) + L"\t" + Escaped(TextOf(info.hwndFocus)));
     return Ok;
 }
 
