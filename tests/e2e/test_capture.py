@@ -12,6 +12,10 @@ sys.path.insert(0, str(Path(__file__).resolve().parent))
 
 from harness import COVER_WINDOW_COLOUR, MAIN_CLASS, WineSession, wait_until  # noqa: E402
 
+WM_MOUSEMOVE = 0x0200
+WM_LBUTTONDOWN = 0x0201
+MK_LBUTTON = 0x0001
+
 SCREENSHOTS = Path(__file__).resolve().parents[2] / "docs" / "screenshots"
 SELECTION_CURSOR = Path(__file__).resolve().parents[2] / "res" / "MYCURSOR1.cur"
 
@@ -30,6 +34,10 @@ def changed_pixels(before, after, area):
     left, top, right, bottom = area
     return {(x, y) for y in range(top, bottom) for x in range(left, right)
             if before.pixel(x, y) != after.pixel(x, y)}
+
+
+def normalized_corners(a, b):
+    return min(a[0], b[0]), min(a[1], b[1]), max(a[0], b[0]), max(a[1], b[1])
 
 
 def inverted(rgb):
@@ -77,6 +85,11 @@ class CaptureSession(unittest.TestCase):
         cls.session.close()
 
     def setUp(self):
+        # An error report left open by a failed test would hold up every later one.
+        box = self.session.find_window("#32770", "Snaprill")
+        if box:
+            self.session.post_message(box, 0x0010)
+            wait_until(lambda: self.session.find_window("#32770", "Snaprill") is None, timeout=10)
         if self.session.overlay_visible():
             self.press_in_overlay("Escape", "Escape")
             self.session.wait_overlay(False)
@@ -288,15 +301,110 @@ class CaptureSession(unittest.TestCase):
         self.confirm()
         self.assertEqual(s.clipboard_image(), before.crop(30, 30, 80, 70))
 
-    def test_a_busy_clipboard_is_reported_and_a_retry_captures_without_outline(self):
+    def test_another_button_during_a_drag_keeps_the_mouse_until_the_left_release(self):
+        s = self.session
+        before = self.show_overlay()
+        # Another program's topmost window, which takes no activation, floats above the overlay.
+        floating = s.cover_screen(300, 200, 500, 350)
+        self.assertTrue(s.overlay_visible())
+        # A left drag with a right click on the way, released over the other window.
+        s.xdotool("mousemove", 100, 100, "sleep", "0.05", "mousedown", 1, "mousemove", 200, 150, "sleep", "0.03",
+                  "mousemove", 350, 250, "sleep", "0.03", "click", 3, "sleep", "0.03",
+                  "mousemove", 380, 280, "sleep", "0.03", "mouseup", 1, "sleep", "0.05", "mousemove", 640, 480)
+        floating.end()
+        # The drag ended on the release at its last point: one outline, where the release was.
+        expected = perimeter(100, 100, 380, 280)
+        wait_until(lambda: changed_pixels(before, s.screenshot(), (0, 0, 520, 420)) == expected, timeout=10,
+                   message="the picture does not hold exactly the outline of the drag that was released")
+        self.assertFalse([line for line in floating.lines() if line.startswith("lbuttonup")],
+                         "the left release went to the other program's window")
+        self.confirm()
+        self.assertEqual(s.clipboard_image(), before.crop(100, 100, 380, 280))
+
+    def test_a_press_while_a_drag_is_still_open_erases_its_outline_first(self):
+        s = self.session
+        before = self.show_overlay()
+        # A drag whose left release never arrived: its press and move come as the system sends them.
+        picture = next(child.hwnd for child in s.child_windows(MAIN_CLASS) if child.cls == "TImage")
+        s.post_message(picture, WM_LBUTTONDOWN, MK_LBUTTON, 50 | 50 << 16)
+        s.post_message(picture, WM_MOUSEMOVE, MK_LBUTTON, 150 | 120 << 16)
+        wait_until(lambda: changed_pixels(before, s.screenshot(), (0, 0, 460, 400)) == perimeter(50, 50, 150, 120),
+                   timeout=10, message="the open drag was not drawn")
+        # The user starts a new frame with the real mouse.
+        self.finish_frame((300, 300), (420, 380))
+        wait_until(lambda: changed_pixels(before, s.screenshot(), (0, 0, 460, 400)) == perimeter(300, 300, 420, 380),
+                   timeout=10, message="the picture does not hold exactly the new frame's outline")
+        self.confirm()
+        self.assertEqual(s.clipboard_image(), before.crop(300, 300, 420, 380))
+
+    def test_a_frame_reaching_beyond_the_screen_is_clamped_to_it(self):
+        s = self.session
+        # The pointer cannot leave Xvfb's one screen; during a drag onto a monitor to the left of,
+        # above, right of or below the primary one the program gets the moves such coordinates
+        # bring, so those are sent as the system would send them.
+        cases = [((100, 80), (-50, -30), (0, 0, 100, 80)),
+                 ((1200, 700), (1400, 900), (1200, 700, 1280, 800))]
+        for start, beyond, clamped in cases:
+            with self.subTest(start=start, beyond=beyond):
+                before = self.show_overlay()
+                picture = next(child.hwnd for child in s.child_windows(MAIN_CLASS) if child.cls == "TImage")
+                s.mouse_move(*start)
+                s.mouse_down()
+                s.post_message(picture, WM_MOUSEMOVE, MK_LBUTTON, (beyond[0] & 0xFFFF) | (beyond[1] & 0xFFFF) << 16)
+                on_screen = {(x, y) for x, y in perimeter(*normalized_corners(start, beyond))
+                             if 0 <= x < s.screen_width and 0 <= y < s.screen_height}
+                wait_until(lambda: changed_pixels(before, s.screenshot(), (0, 0, s.screen_width, s.screen_height))
+                           == on_screen, timeout=10, message="the move beyond the screen was not drawn")
+                s.mouse_up()
+                self.confirm()
+                self.assertEqual(s.clipboard_image(), before.crop(*clamped))
+
+    def hold_clipboard_across_click(self, hold_ms):
+        """Another program opens the clipboard, the user confirms the frame, and the holder keeps the
+        clipboard for hold_ms after the program has taken the press (its thread holds the mouse
+        capture). Returns the holder and its times in ms: press, taken, released."""
+        s = self.session
+        holder = s.probe_background("clipboard-hold-click", hold_ms, MAIN_CLASS, name="clipboard-hold-click")
+        holder.wait_for_line("^holding", timeout=10)
+        s.click_at(600, 500)
+        times = {"press": int(holder.wait_for_line(r"^press (\d+)", timeout=15).group(1))}
+        taken = holder.wait_for_line(r"^(not )?taken", timeout=15)
+        if taken.group(1):
+            self.assertIsNone(s.find_window("#32770", "Snaprill"),
+                              "the click met the held clipboard and was reported at once instead of waited for")
+            self.fail("the program did not take the press while the clipboard was held")
+        times["taken"] = int(holder.wait_for_line(r"^taken (\d+)").group(1))
+        times["released"] = int(holder.wait_for_line(r"^released (\d+)", timeout=15).group(1))
+        self.assertNotIn("changed while held", " ".join(holder.lines()), "someone wrote to a held clipboard")
+        # The facts that make this a click that met a held clipboard: it was open before the press
+        # arrived, and it stayed open for hold_ms after the program had begun to handle the press.
+        self.assertGreaterEqual(times["released"] - times["taken"], hold_ms)
+        return holder, times
+
+    def test_a_clipboard_held_for_a_moment_across_the_click_is_waited_for(self):
         s = self.session
         before = self.show_overlay()
         self.finish_frame((40, 40), (140, 100))
-        holder = s.probe_background("clipboard-hold", 3000, name="clipboard-hold")
+        holder, times = self.hold_clipboard_across_click(350)
+        changed = int(holder.wait_for_line(r"^changed (\d+)", timeout=10).group(1))
+        self.assertGreaterEqual(changed, times["released"], "the image arrived while the clipboard was held")
+        s.wait_overlay(False)
+        self.assertIsNone(s.find_window("#32770", "Snaprill"), "a message window came up")
+        self.assertEqual(s.clipboard_image(), before.crop(40, 40, 140, 100))
+
+    def test_a_clipboard_held_for_seconds_is_reported_and_a_retry_captures_without_outline(self):
+        s = self.session
+        before = self.show_overlay()
+        self.finish_frame((40, 40), (140, 100))
+        holder = s.probe_background("clipboard-hold-click", 2500, MAIN_CLASS, name="clipboard-hold-click")
         holder.wait_for_line("^holding", timeout=10)
         s.click_at(600, 500)
+        # The press arrived while the clipboard was held, and the report came before it was free.
+        holder.wait_for_line("^press", timeout=10)
         box = wait_until(lambda: s.find_window("#32770", "Snaprill"), timeout=10,
                          message="no error report appeared")
+        self.assertFalse(any(line.startswith("released") for line in holder.lines()),
+                         "the report came after the clipboard was free again")
         texts = [child.text for child in s.child_windows(box)]
         self.assertIn("Cannot open clipboard.", texts)
         holder.wait_for_line("^released", timeout=10)

@@ -30,6 +30,7 @@ int ClipboardFormatsCommand(const Args& args);
 int ClipboardOwnerCommand(const Args& args);
 int ClipboardBusyCommand(const Args& args);
 int ClipboardHoldCommand(const Args& args);
+int ClipboardHoldClickCommand(const Args& args);
 int ClipboardBitmapCommand(const Args& args);
 int ClipboardPutBitmapCommand(const Args& args);
 

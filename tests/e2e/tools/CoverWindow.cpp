@@ -1,5 +1,6 @@
 // A window of another process that changes the real screen under a full-screen topmost window
-// without taking the activation from it: a topmost tool window shown with SW_SHOWNOACTIVATE.
+// without taking the activation from it: a topmost tool window shown with SW_SHOWNOACTIVATE. It logs
+// a left release that reaches it, so that a test can see where a release went.
 #include "Commands.h"
 
 namespace probe {
@@ -16,6 +17,10 @@ LRESULT CALLBACK CoverProc(HWND window, UINT message, WPARAM wparam, LPARAM lpar
         switch (message) {
         case WM_ACTIVATE: Print(L"activate " + std::to_wstring(LOWORD(wparam))); break;
         case WM_MOUSEACTIVATE: return MA_NOACTIVATE;
+        case WM_LBUTTONUP:
+            Print(L"lbuttonup " + std::to_wstring(static_cast<short>(LOWORD(lparam))) + L" " +
+                  std::to_wstring(static_cast<short>(HIWORD(lparam))));
+            return 0;
         case WM_DESTROY: ::PostQuitMessage(0); return 0;
         }
     } catch (...) {
