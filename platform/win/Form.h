@@ -14,9 +14,6 @@ public:
     void Close(int result);
     int ShowModal();
 
-    bool InModalRun() const noexcept { return inModalRun_; }
-    int ModalResult() const noexcept { return modalResult_; }
-
     // A dialog form gets keyboard navigation (Tab, Enter for the default button) in its modal run.
     virtual bool PreTranslateMessage(MSG& message);
 

@@ -125,6 +125,20 @@ def wait_until(predicate: Callable[[], T], timeout: float = 10.0, interval: floa
 
 
 # --------------------------------------------------------------------------------------------
+# The project version
+
+
+def project_version() -> tuple[int, int, int, int]:
+    """The four numbers of the project line in CMakeLists.txt, the one place the version is written."""
+    text = (ROOT / "CMakeLists.txt").read_text(encoding="utf-8")
+    match = re.search(r"^project\(\s*Snaprill\s+VERSION\s+(\d+)\.(\d+)\.(\d+)\.(\d+)\b", text, re.MULTILINE)
+    if match is None:
+        raise HarnessError("CMakeLists.txt has no project(Snaprill VERSION a.b.c.d) line")
+    major, minor, release, build = (int(n) for n in match.groups())
+    return major, minor, release, build
+
+
+# --------------------------------------------------------------------------------------------
 # Images
 
 
@@ -216,10 +230,6 @@ class Image:
         width, height = int(tokens[1]), int(tokens[2])
         pos += 1  # the single whitespace after maxval
         return Image(width, height, data[pos:pos + width * height * 3])
-
-    @staticmethod
-    def from_bmp(data: bytes) -> "Image":
-        return decode_bmp(data)
 
 
 def _mask_shift(mask: int) -> tuple[int, int]:
@@ -1299,9 +1309,6 @@ class WineSession:
     def key_up(self, *keys: str) -> None:
         self.xdotool("keyup", *keys)
 
-    def type_text(self, text: str, delay_ms: int = 30) -> None:
-        self.xdotool("type", "--delay", delay_ms, text)
-
     def mouse_move(self, x: int, y: int) -> None:
         # `--sync` waits for the pointer to move, so it would wait forever for a move to where it is.
         out = self.xdotool("getmouselocation", "--shell").stdout.decode()
@@ -1597,10 +1604,6 @@ class WineSession:
         wait_until(lambda: self.screenshot() == before, timeout=10,
                    message="the overlay never showed the frozen screen")
         return before
-
-    def show_overlay_by_message(self) -> bool:
-        """Posts the capture hotkey's message to the main window, as the hotkey service would."""
-        return self.post_message(MAIN_CLASS, WM_HOTKEY, CAPTURE_HOTKEY_ID)
 
 
 def _remove_stale_sessions(tmp_root: str) -> None:

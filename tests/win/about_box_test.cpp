@@ -79,8 +79,8 @@ TEST_F(AboutBox, FillsItsLabelsFromTheSystemAndTheVersionRecord)
     EXPECT_EQ(bare, digits + L" KB");
     EXPECT_EQ(memory.size(), digits.size() + sep.size() * ((digits.size() - 1) / 3) + 3) << "grouped in threes";
 
-    box.SetVersionLine(TFileVersionInfo{.Major = 1, .Minor = 1, .Release = 0, .Build = 15});
-    EXPECT_EQ(WindowText(box.LblVersion), L"Version 1.1.0  Build 15 ");
+    box.SetVersionLine(TFileVersionInfo{.Major = 3, .Minor = 2, .Release = 1, .Build = 40});
+    EXPECT_EQ(WindowText(box.LblVersion), L"Version 3.2.1  Build 40 ");
     EXPECT_EQ(WindowText(box.LblAppName), L"Snaprill");
     EXPECT_EQ(WindowText(box.LblCorporation), MakerName);
     EXPECT_EQ(WindowText(box.LblEMailZunti), SupportAddress);

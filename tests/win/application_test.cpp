@@ -5,7 +5,7 @@
 #include "platform/win/Form.h"
 #include "platform/win/Handles.h"
 #include "res/resource.h"
-#include "ProgramPath.h"
+#include "tests/win/ProgramPath.h"
 
 #include <gtest/gtest.h>
 

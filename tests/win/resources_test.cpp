@@ -2,7 +2,8 @@
 // from the built program the way the system reads them.
 #include "platform/win/Handles.h"
 #include "res/resource.h"
-#include "ProgramPath.h"
+#include "tests/win/ProgramPath.h"
+#include "tests/win/ProjectVersion.h"
 
 #include <windows.h>
 
@@ -130,6 +131,11 @@ TEST_F(ProgramResources, ManifestIsOursAloneAndAsksForCommonControls6AndPerMonit
                                "asInvoker"}) {
         EXPECT_NE(manifest.find(needed), std::string_view::npos) << needed;
     }
+    // The manifest is made from the project version; its digits are plain ASCII.
+    const std::wstring version = ExpectedVersion.Dotted();
+    const std::string identity =
+        "name=\"Velmorta.Snaprill\" version=\"" + std::string(version.begin(), version.end()) + "\"";
+    EXPECT_NE(manifest.find(identity), std::string_view::npos) << identity;
 }
 
 TEST_F(ProgramResources, SelectionCursorIsOne32By32ImageWithItsHotSpotAtTheTopLeft)
