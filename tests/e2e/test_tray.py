@@ -9,7 +9,7 @@ from pathlib import Path
 
 sys.path.insert(0, str(Path(__file__).resolve().parent))
 
-from harness import MAIN_CLASS, MENU_CLASS, WineSession, wait_until  # noqa: E402
+from harness import CAPTURE_HOTKEY_ID, MAIN_CLASS, MENU_CLASS, WM_HOTKEY, WineSession, wait_until  # noqa: E402
 
 SCREENSHOTS = Path(__file__).resolve().parents[2] / "docs" / "screenshots"
 TRAY_TITLE = "^Wine System Tray$"
@@ -66,7 +66,8 @@ class TrayIcon(unittest.TestCase):
     def test_a_capture_hotkey_while_the_menu_is_open_shows_the_overlay_once_it_has_closed(self):
         s = self.s
         self.open_menu()
-        self.assertTrue(s.show_overlay_by_message())
+        # As the hotkey service posts it.
+        self.assertTrue(s.post_message(MAIN_CLASS, WM_HOTKEY, CAPTURE_HOTKEY_ID))
         # The menu's loop runs the program meanwhile: the overlay must not come up under the menu.
         deadline = time.monotonic() + 1.5
         while time.monotonic() < deadline:
