@@ -3,7 +3,9 @@
 #include "about/win/About.h"
 #include "platform/win/Application.h"
 #include "platform/win/Clipboard.h"
+#include "platform/win/Dpi.h"
 #include "platform/win/FrameOutline.h"
+#include "platform/win/Icons.h"
 #include "platform/win/ModulePath.h"
 #include "res/resource.h"
 #include "settings/SettingsFilePath.h"
@@ -64,11 +66,15 @@ void TFrmMain::CreateTrayIcon()
         if (std::exchange(captureAfterMenu_, false))
             ::PostMessageW(Handle(), WM_HOTKEY, CaptureHotKeyId, 0);
     });
-    const UniqueIcon image(static_cast<HICON>(::LoadImageW(
-        ::GetModuleHandleW(nullptr), MAKEINTRESOURCEW(IDI_SNAPRILL), IMAGE_ICON,
-        ::GetSystemMetrics(SM_CXSMICON), ::GetSystemMetrics(SM_CYSMICON), LR_DEFAULTCOLOR)));
-    TrayIcon->SetIcon(image.get());
+    SetTrayIconImage();
     TrayIcon->SetActive(true);
+}
+
+void TFrmMain::SetTrayIconImage()
+{
+    // The notification area shows small icons at the DPI of the primary monitor, where this window is.
+    const UniqueIcon image = LoadSmallProgramIcon(IDI_SNAPRILL, DpiForWindow(Handle()));
+    TrayIcon->SetIcon(image.get());
 }
 
 void TFrmMain::FormCreate()
@@ -244,6 +250,11 @@ LRESULT TFrmMain::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam)
             return 0;
         }
         return DefaultHandling(message, wParam, lParam);
+    case DpiChangedMessage:
+        // The tray icon is loaded again at the new size. The overlay keeps its rectangle: it covers
+        // the screen in physical pixels and is sized again at each showing.
+        SetTrayIconImage();
+        return 0;
     case WM_CLOSE:
         // The main window's closing ends the program.
         Application::Instance().Terminate();
