@@ -69,6 +69,11 @@ void OverlaySelection::Deactivated()
     HideAndReset();
 }
 
+void OverlaySelection::CloseRequested()
+{
+    HideAndReset();
+}
+
 void OverlaySelection::DisplayChanged()
 {
     HideAndReset();

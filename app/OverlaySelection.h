@@ -50,6 +50,9 @@ public:
     void KeyDown(uint16_t key);
     // The overlay lost activation to another program.
     void Deactivated();
+    // The user closed the overlay's window (Alt+F4): it leaves without copying, as a second Escape
+    // does, whatever the state; the program stays resident.
+    void CloseRequested();
     // The display's mode or layout changed under the overlay: the frozen picture is no longer the
     // screen, so the overlay leaves without copying and the next showing grabs the new screen.
     void DisplayChanged();

@@ -241,29 +241,44 @@ bool TrayIconLogic::ClickDefaultItem()
     return false;
 }
 
-void TrayIconLogic::BringNotifyWindowToFront()
+void TrayIconLogic::BringMenuOwnerToFront()
 {
-    // The tray never asks for a restore: the notify window is never shown.
-    if (port_.IsNotifyWindowEnabled())
-        port_.SetForegroundNotifyWindow();
+    // The tray never asks for a restore: the menu's owner is never shown.
+    if (port_.IsMenuOwnerEnabled())
+        port_.SetForegroundMenuOwner();
+}
+
+void TrayIconLogic::MenuClosed()
+{
+    menuOpen_ = false;
+    port_.PostNullToMenuOwner();
+    if (onMenuClosed_)
+        onMenuClosed_();
 }
 
 bool TrayIconLogic::ShowMenuAt(Point at)
 {
     if (!active_ || menu_ == nullptr || !menu_->AutoPopup())
         return false;
+    // The open menu's own loop delivers the shell's notifications: a click on the icon then must
+    // not open a second menu from inside the first.
+    if (menuOpen_)
+        return false;
     if (!destroying_)
         port_.CancelMouseMode();
-    // The menu closes when the user clicks elsewhere only if our thread is in the foreground.
-    BringNotifyWindowToFront();
+    // The documented recipe: the menu's owner in the foreground, the menu, then a posted WM_NULL.
+    // Without the first the menu does not close when the user clicks elsewhere; without the last
+    // the next menu may close at once.
+    BringMenuOwnerToFront();
     port_.ProcessPendingMessages();
+    menuOpen_ = true;
     try {
         menu_->TrackPopup(at);
     } catch (...) {
-        BringNotifyWindowToFront();
+        MenuClosed();
         throw;
     }
-    BringNotifyWindowToFront();
+    MenuClosed();
     return true;
 }
 

@@ -6,8 +6,10 @@
 #include "tray/TrayShellPort.h"
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace snaprill {
 
@@ -70,8 +72,14 @@ public:
     // window procedure's result; true: handled, the result is 0.
     bool HandleTrayMessage(std::uint32_t message, std::intptr_t lParam);
 
-    // Opens the pop-up menu at the point; false when it was not shown.
+    // Opens the pop-up menu at the point and returns once it has closed; false when it was not
+    // shown, which includes a click that arrives while the menu is still open.
     bool ShowMenuAt(Point at);
+    // True from the moment the menu is opened until it has closed.
+    bool MenuOpen() const { return menuOpen_; }
+    // Runs each time the menu has closed (after the WM_NULL is posted), on every path; for work
+    // that was held back while it was open.
+    void SetOnMenuClosed(std::function<void()> onMenuClosed) { onMenuClosed_ = std::move(onMenuClosed); }
     // Runs the first enabled default item of the menu; false when none ran.
     bool ClickDefaultItem();
 
@@ -81,7 +89,8 @@ private:
     void HandleMouse(std::uint32_t mouseMessage);
     void Click(MouseButton button, ShiftState shift, Point at);
     void DoubleClick();
-    void BringNotifyWindowToFront();
+    void BringMenuOwnerToFront();
+    void MenuClosed();
     void MouseDown(MouseButton button, ShiftState shift, Point at);
     void MouseUp(MouseButton button, ShiftState shift, Point at);
     // The left and right buttons click on release, when the press was seen too.
@@ -95,6 +104,8 @@ private:
     bool iconAdded_ = false;
     bool enabled_ = true;
     bool destroying_ = false;
+    bool menuOpen_ = false;
+    std::function<void()> onMenuClosed_;
     ButtonSet pressed_;
     NotifyRecord notifyData_;
     std::uintptr_t icon_ = 0;

@@ -1,6 +1,6 @@
 #pragma once
 // What the tray icon needs from the platform: the notification-area service, the pointer and the
-// keyboard, its hidden window, the message queue, and the pop-up menu.
+// keyboard, its hidden windows, the message queue, and the pop-up menu.
 #include "common/Geometry.h"
 
 #include <cstddef>
@@ -33,8 +33,12 @@ public:
     virtual bool NotifyIcon(NotifyOperation operation, const NotifyRecord& record) = 0;
     virtual Point CursorPos() = 0;
     virtual bool IsKeyDown(ModifierKey key) = 0;
-    virtual bool IsNotifyWindowEnabled() = 0;
-    virtual void SetForegroundNotifyWindow() = 0;
+    // The hidden window that owns the pop-up menu (the one TrackPopupMenu is given).
+    virtual bool IsMenuOwnerEnabled() = 0;
+    virtual void SetForegroundMenuOwner() = 0;
+    // Posts WM_NULL to the menu's owner once the menu has closed, so that the next menu opened
+    // from it closes on a click elsewhere as well.
+    virtual void PostNullToMenuOwner() = 0;
     // Tells the focused control of the active window to leave any capture, drag or pressed state.
     virtual void CancelMouseMode() = 0;
     // Dispatches the messages waiting in the thread's queue until it is empty.

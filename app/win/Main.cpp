@@ -11,6 +11,8 @@
 #include "settings/SettingsFilePath.h"
 #include "settings/win/Setting_Frm.h"
 
+#include <utility>
+
 namespace snaprill::win {
 
 TFrmMain::TFrmMain(BlitFunction blit) : blit_(blit) {}
@@ -59,6 +61,11 @@ void TFrmMain::CreateTrayIcon()
     TrayIcon->SetActive(false);
     TrayIcon->SetHint(L"Захват изображения");
     TrayIcon->SetPopupMenu(&PMenu);
+    // Posted, so that a command chosen from the menu (already queued) runs before the capture.
+    TrayIcon->SetOnMenuClosed([this] {
+        if (std::exchange(captureAfterMenu_, false))
+            ::PostMessageW(Handle(), WM_HOTKEY, CaptureHotKeyId, 0);
+    });
     SetTrayIconImage();
     TrayIcon->SetActive(true);
 }
@@ -116,8 +123,15 @@ GrabbedBitmap TFrmMain::GrabFullScreen()
 
 void TFrmMain::WMHotKey(WPARAM id)
 {
-    if (static_cast<int>(id) == CaptureHotKeyId)
-        Show(); // a visible overlay is only brought to the front
+    if (static_cast<int>(id) != CaptureHotKeyId)
+        return;
+    // The tray menu's own loop delivers the hotkey as well: the overlay would come up beneath the
+    // open menu, so it waits until the menu has closed.
+    if (TrayIcon && TrayIcon->MenuOpen()) {
+        captureAfterMenu_ = true;
+        return;
+    }
+    Show(); // a visible overlay is only brought to the front
 }
 
 void TFrmMain::FormKeyDown(WORD key)
@@ -172,14 +186,18 @@ void TFrmMain::HideOverlay()
 
 void TFrmMain::PISettingClick()
 {
-    // Built anew for each opening from what is stored now, and destroyed when its run ends.
-    TFrmSetting dialog({.owner = Handle(), .iniFile = IniFile(), .hotKeys = HotKeys()});
+    // Built anew for each opening from what is stored now, and destroyed when its run ends. Owned by
+    // the application's window, not by this topmost one: a window owned by a topmost window is put
+    // in the topmost band too, and the dialog would float above every other program.
+    TFrmSetting dialog(
+        {.owner = Application::Instance().OwnerWindow(), .iniFile = IniFile(), .hotKeys = HotKeys()});
     dialog.ShowModal();
 }
 
 void TFrmMain::PIAboutClick()
 {
-    RunAboutBox(Handle());
+    // An ordinary window like the settings dialog, so a page opened from its link comes up above it.
+    RunAboutBox(Application::Instance().OwnerWindow());
 }
 
 void TFrmMain::PICloseClick()
@@ -222,6 +240,16 @@ LRESULT TFrmMain::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam)
         return DefaultHandling(message, wParam, lParam);
     case WM_ERASEBKGND:
         return 1; // the picture control covers the whole client area
+    case WM_SYSCOMMAND:
+        // The user's close (Alt+F4 on the overlay) only dismisses the overlay: the program stays
+        // resident with its hotkey. The default handling would turn it into WM_CLOSE, which is the
+        // program's own way to end ("Close" on the tray menu).
+        if ((wParam & 0xFFF0) == SC_CLOSE) {
+            if (Visible())
+                Selection.CloseRequested();
+            return 0;
+        }
+        return DefaultHandling(message, wParam, lParam);
     case DpiChangedMessage:
         // The tray icon is loaded again at the new size. The overlay keeps its rectangle: it covers
         // the screen in physical pixels and is sized again at each showing.

@@ -77,6 +77,8 @@ private:
     std::unique_ptr<TTrayIcon> TrayIcon;
     OverlaySelection Selection{*this};
     int pointerSlot_ = DefaultPointerSlot;
+    // A capture hotkey that came while the tray menu was open, to be acted on once it has closed.
+    bool captureAfterMenu_ = false;
     Win32ProfileService profileService_;
     std::unique_ptr<TIniFile> IniFile_;
 };

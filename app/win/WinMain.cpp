@@ -1,8 +1,10 @@
 // The process's start-up: the single-instance guard, the application object, the hidden main
 // window and the message loop.
+#include "app/InstanceMarker.h"
 #include "app/win/Main.h"
 #include "platform/win/Application.h"
 #include "platform/ErrorBoundary.h"
+#include "res/resource.h"
 
 #include <windows.h>
 
@@ -14,7 +16,8 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int)
 
     // Only its existence is used; the end of the process closes the handle.
     const HANDLE instanceMarker = ::CreateSemaphoreW(nullptr, 0, 1, L"Velmorta Snaprill");
-    if (::GetLastError() == ERROR_ALREADY_EXISTS)
+    if (snaprill::DecideStart(instanceMarker != nullptr, ::GetLastError()) ==
+        snaprill::StartDecision::AnotherInstanceRuns)
         return 0;
 
     std::unique_ptr<TFrmMain> mainWindow;
@@ -27,7 +30,7 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int)
 
         try {
             Application& application = Application::Instance();
-            application.Initialize();
+            application.Initialize(MAKEINTRESOURCEW(IDI_SNAPRILL));
             application.ShowMainForm = false;
             application.SetTitle(L"Snaprill");
             mainWindow = std::make_unique<TFrmMain>();

@@ -13,7 +13,22 @@ Application& Application::Instance()
     return application;
 }
 
-void Application::OwnerWindowClass::Create(const std::wstring& title)
+namespace {
+
+// Shared icons stay loaded with the module, so the class can keep them for the whole run.
+HICON LoadSharedIcon(HINSTANCE module, const wchar_t* resource, int widthMetric, int heightMetric) noexcept
+{
+    if (!resource)
+        return nullptr;
+    return static_cast<HICON>(::LoadImageW(module ? module : ::GetModuleHandleW(nullptr), resource, IMAGE_ICON,
+                                           ::GetSystemMetrics(widthMetric), ::GetSystemMetrics(heightMetric),
+                                           LR_SHARED));
+}
+
+} // namespace
+
+void Application::OwnerWindowClass::Create(const std::wstring& title, HINSTANCE iconModule,
+                                           const wchar_t* iconResource)
 {
     // Zero-sized at the screen's centre, as the carrier of the taskbar entry; never drawn.
     CreateHandle(WindowSpec{
@@ -22,6 +37,8 @@ void Application::OwnerWindowClass::Create(const std::wstring& title)
         .style = WS_POPUP | WS_SYSMENU | WS_MINIMIZEBOX | WS_CLIPSIBLINGS,
         .x = ::GetSystemMetrics(SM_CXSCREEN) / 2,
         .y = ::GetSystemMetrics(SM_CYSCREEN) / 2,
+        .icon = LoadSharedIcon(iconModule, iconResource, SM_CXICON, SM_CYICON),
+        .smallIcon = LoadSharedIcon(iconModule, iconResource, SM_CXSMICON, SM_CYSMICON),
     });
 }
 
@@ -38,10 +55,10 @@ LRESULT Application::OwnerWindowClass::HandleMessage(UINT message, WPARAM wParam
     return DefaultHandling(message, wParam, lParam);
 }
 
-void Application::Initialize()
+void Application::Initialize(const wchar_t* iconResource, HINSTANCE iconModule)
 {
     pointerShapes_[0] = ::LoadCursorW(nullptr, IDC_ARROW);
-    owner_.Create(title_);
+    owner_.Create(title_, iconModule, iconResource);
     SetErrorReportTarget(title_, owner_.Handle());
 }
 

@@ -20,8 +20,10 @@ class Application {
 public:
     static Application& Instance();
 
-    // Creates the hidden owner window; called once, before any form is created.
-    void Initialize();
+    // Creates the hidden owner window; called once, before any form is created. The icon resource,
+    // when given, becomes the window class's big and small icon, which the taskbar entry shows; it
+    // is looked up in the program's own module unless another one is named.
+    void Initialize(const wchar_t* iconResource = nullptr, HINSTANCE iconModule = nullptr);
     HWND OwnerWindow() const noexcept { return owner_.Handle(); }
 
     void SetTitle(std::wstring title);
@@ -54,7 +56,7 @@ private:
 
     class OwnerWindowClass : public Window {
     public:
-        void Create(const std::wstring& title);
+        void Create(const std::wstring& title, HINSTANCE iconModule, const wchar_t* iconResource);
 
     protected:
         LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) override;

@@ -85,6 +85,7 @@ WM_KEYDOWN = 0x0100
 WM_KEYUP = 0x0101
 WM_COMMAND = 0x0111
 WM_HOTKEY = 0x0312
+WS_EX_TOPMOST = 0x00000008
 MOD_ALT, MOD_CONTROL, MOD_SHIFT, MOD_WIN = 1, 2, 4, 8
 VK_ESCAPE = 0x1B
 VK_F8 = 0x77
@@ -1126,6 +1127,21 @@ class WineSession:
         state, handle = result.first.split()[:2]
         return state == "shown", int(handle, 16)
 
+    def window_above(self, window: Union[int, str], other: Union[int, str]) -> bool:
+        """Whether the window is above the other in the z-order (a GW_HWNDNEXT walk in the probe)."""
+        result = self.probe("above", _hex(window), _hex(other))
+        if result.first not in ("above", "below"):
+            raise HarnessError(f"probe above failed: {result.lines} {result.stderr}")
+        return result.ok
+
+    def window_styles(self, window: Union[int, str]) -> tuple[int, int]:
+        """(style, extended style) of a window."""
+        result = self.probe("style", _hex(window))
+        if not result.ok:
+            raise HarnessError(f"probe style failed: {result.lines} {result.stderr}")
+        style, ex_style = result.first.split()
+        return int(style, 16), int(ex_style, 16)
+
     def focused(self, window: Union[int, str]) -> Optional[tuple[int, str, str]]:
         """(hwnd, class, text) of the keyboard focus in the thread that owns the window, or None."""
         result = self.probe("focused", _hex(window))
@@ -1289,6 +1305,17 @@ class WineSession:
         focus = self.start_focus_window()
         self.focus_x_window(focus.x_window)
         return focus
+
+    def activate_another_program(self, seconds: int = 60) -> FocusProbe:
+        """Starts a new window of another process, which takes the activation as a window manager's
+        click would give it, and waits until it is the foreground window. End it with .end()."""
+        process = self.popen(self._probe_args(["focus-window", str(seconds), "40", "60", "160", "80"]),
+                             stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
+        other = FocusProbe(process, "other-program")
+        other.hwnd = int(other.wait_for_line(r"^ready (0x[0-9a-f]+)", timeout=20).group(1), 16)
+        wait_until(lambda: (self.foreground_window() or (0,))[0] == other.hwnd, timeout=10,
+                   message="the other program's new window did not take the activation")
+        return other
 
     def press_seen_by_other_program(self, keys: str, vk: int, timeout: float = 5.0) -> FocusProbe:
         """Presses the keys in the probe's window and waits until it got the key down of vk: the

@@ -8,7 +8,7 @@ from pathlib import Path
 
 sys.path.insert(0, str(Path(__file__).resolve().parent))
 
-from harness import WineSession, project_version, wait_until  # noqa: E402
+from harness import APP_CLASS, WS_EX_TOPMOST, WineSession, project_version, wait_until  # noqa: E402
 
 SCREENSHOTS = Path(__file__).resolve().parents[2] / "docs" / "screenshots"
 
@@ -111,6 +111,20 @@ class AboutBox(unittest.TestCase):
         self.wait_about_boxes(0)
         self.assertIsNone(s.find_window(ABOUT_CLASS), "the closed box was not destroyed")
         self.assertTrue(s.program_running())
+
+    def test_the_box_is_an_ordinary_window_that_another_program_comes_above(self):
+        s = self.session
+        self.open_about_from_the_tray()
+        box = self.wait_about_boxes(1)[0]
+        self.assertEqual(box.owner, s.find_window(APP_CLASS))
+        self.assertFalse(s.window_styles(box.hwnd)[1] & WS_EX_TOPMOST)
+        other = s.activate_another_program()
+        try:
+            self.assertTrue(s.window_above(other.hwnd, box.hwnd))
+        finally:
+            other.end()
+        self.click_ok(box)
+        self.wait_about_boxes(0)
 
     def test_a_second_about_opens_on_top_of_the_first_and_each_closes_on_its_own(self):
         s = self.session

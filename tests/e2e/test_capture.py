@@ -279,6 +279,22 @@ class CaptureSession(unittest.TestCase):
         self.press_in_overlay("Escape", "Escape")
         s.wait_overlay(False)
 
+    def test_alt_f4_dismisses_the_overlay_and_the_program_stays_with_its_hotkey(self):
+        s = self.session
+        s.own_clipboard_text("kept by alt+f4")
+        self.show_overlay()
+        self.finish_frame((40, 40), (240, 200))
+        self.press_in_overlay("alt+F4")
+        s.wait_overlay(False)
+        self.assertTrue(s.program_running())
+        self.assertTrue(s.clipboard_still_owned("kept by alt+f4"), "nothing was copied")
+        # F8 still works, and the new showing starts in the selecting state with no old outline.
+        before = self.show_overlay()
+        self.assertEqual(s.screenshot(), before)
+        self.finish_frame((30, 30), (80, 70))
+        self.confirm()
+        self.assertEqual(s.clipboard_image(), before.crop(30, 30, 80, 70))
+
     def test_losing_activation_hides_the_overlay_and_the_next_showing_starts_fresh(self):
         s = self.session
         self.show_overlay()

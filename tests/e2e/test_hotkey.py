@@ -7,7 +7,8 @@ from pathlib import Path
 
 sys.path.insert(0, str(Path(__file__).resolve().parent))
 
-from harness import MOD_CONTROL, MOD_SHIFT, VK_F8, WineSession, wait_until  # noqa: E402
+from harness import (MAIN_CLASS, MOD_CONTROL, MOD_SHIFT, SEMAPHORE_NAME, VK_F8, WineSession,  # noqa: E402
+                     wait_until)
 
 VK_F9 = 0x78
 
@@ -55,6 +56,22 @@ class HotKeyFromSettings(unittest.TestCase):
         s.press_seen_by_other_program(keys, vk)
         self.assertFalse(s.overlay_visible(), f"{keys} showed the overlay")
         self.assertTrue(s.hotkey_free(modifiers, vk), f"{keys} is held")
+
+    def test_a_start_beside_an_elevated_instance_ends_silently(self):
+        s = self.session
+        # The marker as an elevated instance leaves it to a normal start: there, but closed to it.
+        holder = s.probe_background("hold-semaphore", SEMAPHORE_NAME, "closed", 60, name="elevated-marker")
+        try:
+            holder.wait_for_line("^held", timeout=15)
+            self.assertTrue(s.semaphore_exists())
+            process = s.start_program(wait_ready=False)
+            self.assertEqual(s.wait_program_exit(process, timeout=20), 0, "the second start must end at once")
+            self.assertIsNone(s.find_window(MAIN_CLASS))
+            self.assertTrue(s.hotkey_free(0, VK_F8), "the second start took the hotkey")
+        finally:
+            holder.end()
+        self.start_with(None)
+        self.assertTrue(s.program_running(), "with the marker gone the program starts")
 
     def test_without_a_settings_file_f8_shows_the_overlay(self):
         self.start_with(None)

@@ -12,8 +12,8 @@ from pathlib import Path
 
 sys.path.insert(0, str(Path(__file__).resolve().parent))
 
-from harness import (AUTOSTART_VALUE, MAIN_CLASS, RUN_KEY, WineSession,  # noqa: E402
-                     wait_until)
+from harness import (APP_CLASS, AUTOSTART_VALUE, MAIN_CLASS, RUN_KEY, WS_EX_TOPMOST,  # noqa: E402
+                     WineSession, wait_until)
 
 SCREENSHOTS = Path(__file__).resolve().parents[2] / "docs" / "screenshots"
 
@@ -192,6 +192,31 @@ class DialogSession(unittest.TestCase):
         s.key("Return")
         self.wait_window(SETTING_CLASS, present=False)
         self.assertFalse(s.settings_path.exists())
+
+    def test_the_dialogs_are_ordinary_windows_that_another_program_comes_above(self):
+        s = self.session
+        dialog = self.open_settings()
+        shortcut = self.open_change_hotkey(dialog)
+        owners = {w.hwnd: w.owner for w in s.top_windows()}
+        # The chain is application window <- settings <- change hotkey: the topmost main window
+        # owns none of them, so none is put in the topmost band.
+        self.assertEqual(owners[dialog], s.find_window(APP_CLASS))
+        self.assertEqual(owners[shortcut], dialog)
+        for window in (dialog, shortcut):
+            self.assertFalse(s.window_styles(window)[1] & WS_EX_TOPMOST, f"{window:#x} is topmost")
+        other = s.activate_another_program()
+        try:
+            self.assertTrue(s.window_above(other.hwnd, shortcut))
+            self.assertTrue(s.window_above(other.hwnd, dialog))
+        finally:
+            other.end()
+        # Back in the dialogs, the modal chain still works: the inner one ends, then the outer.
+        self.click_button(shortcut, "Cancel")
+        self.wait_window(SHORTCUT_CLASS, present=False)
+        wait_until(lambda: next(w for w in s.top_windows() if w.hwnd == dialog).enabled, timeout=5,
+                   message="the settings dialog stayed disabled")
+        self.click_button(dialog, "Close")
+        self.wait_window(SETTING_CLASS, present=False)
 
     def test_setting_chosen_again_opens_a_second_dialog_on_top(self):
         s = self.session

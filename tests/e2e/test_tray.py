@@ -9,7 +9,7 @@ from pathlib import Path
 
 sys.path.insert(0, str(Path(__file__).resolve().parent))
 
-from harness import MENU_CLASS, WineSession, wait_until  # noqa: E402
+from harness import CAPTURE_HOTKEY_ID, MAIN_CLASS, MENU_CLASS, WM_HOTKEY, WineSession, wait_until  # noqa: E402
 
 SCREENSHOTS = Path(__file__).resolve().parents[2] / "docs" / "screenshots"
 TRAY_TITLE = "^Wine System Tray$"
@@ -49,6 +49,37 @@ class TrayIcon(unittest.TestCase):
         self.assertEqual(bands, 4, "Setting, separator, About, Close")
         s.key("Escape")
         wait_until(lambda: not s.window_visible(MENU_CLASS), timeout=5)
+        self.assertTrue(s.program_running())
+
+    def test_a_click_outside_the_open_menu_closes_it_and_a_second_one_opens_again(self):
+        s = self.s
+        left, top, right, bottom = self.open_menu()
+        outside = (right + 300, bottom + 300)
+        s.click_at(*outside)
+        wait_until(lambda: not s.window_visible(MENU_CLASS), timeout=5,
+                   message="the menu stayed open after a click outside it")
+        self.open_menu()
+        s.key("Escape")
+        wait_until(lambda: not s.window_visible(MENU_CLASS), timeout=5)
+        self.assertTrue(s.program_running())
+
+    def test_a_capture_hotkey_while_the_menu_is_open_shows_the_overlay_once_it_has_closed(self):
+        s = self.s
+        self.open_menu()
+        # As the hotkey service posts it.
+        self.assertTrue(s.post_message(MAIN_CLASS, WM_HOTKEY, CAPTURE_HOTKEY_ID))
+        # The menu's loop runs the program meanwhile: the overlay must not come up under the menu.
+        deadline = time.monotonic() + 1.5
+        while time.monotonic() < deadline:
+            self.assertTrue(s.window_visible(MENU_CLASS), "the menu closed by itself")
+            self.assertFalse(s.overlay_visible(), "the overlay came up while the menu was open")
+            time.sleep(0.15)
+        s.key("Escape")
+        wait_until(lambda: not s.window_visible(MENU_CLASS), timeout=5)
+        # The one posted message, held back until now, shows the overlay.
+        s.wait_overlay(True, timeout=5)
+        s.press_in_overlay("Escape")
+        s.wait_overlay(False)
         self.assertTrue(s.program_running())
 
     def test_close_ends_the_program_removes_the_icon_and_frees_the_marker(self):

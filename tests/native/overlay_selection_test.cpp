@@ -186,12 +186,13 @@ TEST_F(OverlaySelectionTest, HidingDuringADragOrWithAFrameReturnsToSelecting)
     EXPECT_TRUE(fake.copies.empty());
 }
 
-TEST(OverlaySelectionWaysOut, LosingActivationOrADisplayChangeLeavesWithoutCopyingFromAnyState)
+TEST(OverlaySelectionWaysOut, LosingActivationADisplayChangeOrAltF4LeavesWithoutCopyingFromAnyState)
 {
     using Event = void (OverlaySelection::*)();
     const std::pair<const char*, Event> events[] = {
         {"deactivated", &OverlaySelection::Deactivated},
         {"display changed", &OverlaySelection::DisplayChanged},
+        {"closed by the user", &OverlaySelection::CloseRequested},
     };
     for (auto [name, event] : events) {
         for (bool released : {false, true}) {

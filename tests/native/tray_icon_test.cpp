@@ -2,10 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <ostream>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace snaprill {
@@ -55,8 +57,9 @@ public:
         return (key == ModifierKey::Shift && shiftDown) || (key == ModifierKey::Ctrl && ctrlDown) ||
                (key == ModifierKey::Alt && altDown);
     }
-    bool IsNotifyWindowEnabled() override { return windowEnabled; }
-    void SetForegroundNotifyWindow() override { log_.push_back("foreground"); }
+    bool IsMenuOwnerEnabled() override { return windowEnabled; }
+    void SetForegroundMenuOwner() override { log_.push_back("foreground"); }
+    void PostNullToMenuOwner() override { log_.push_back("post null"); }
     void CancelMouseMode() override { log_.push_back("cancel mode"); }
     void ProcessPendingMessages() override { log_.push_back("process messages"); }
 
@@ -89,14 +92,19 @@ public:
     void TrackPopup(Point at) override
     {
         log_.push_back("menu at " + std::to_string(at.x) + "," + std::to_string(at.y));
+        // What arrives while the menu's own loop runs.
+        if (whileOpen)
+            std::exchange(whileOpen, nullptr)();
         if (trackThrows)
             throw std::runtime_error("menu failed");
+        log_.push_back("menu closed");
     }
 
     // The program's menu: "Setting", "-", "About", "Close"; no default item, all enabled.
     std::vector<TrayMenuItemState> items{{}, {}, {}, {}};
     bool autoPopup = true;
     bool trackThrows = false;
+    std::function<void()> whileOpen;
 
 private:
     Log& log_;
@@ -175,7 +183,9 @@ TEST_F(TrayIconTest, RightPressThenReleaseOpensTheMenuOnceAtThePositionReadAtRel
     Notify(m::RButtonDown, {5, 5});
     Notify(m::RButtonUp, {640, 470});
 
-    EXPECT_EQ(log, (Log{"cancel mode", "foreground", "process messages", "menu at 640,470", "foreground"}));
+    // The menu's owner is brought to the front before the menu, and gets a WM_NULL after it.
+    EXPECT_EQ(log, (Log{"cancel mode", "foreground", "process messages", "menu at 640,470", "menu closed",
+                        "post null"}));
     EXPECT_TRUE(tray->PressedButtons().Empty());
 }
 
@@ -462,22 +472,66 @@ TEST_F(TrayIconTest, MessagesGoToTheDefaultProcedureWhenDisabledOrNotTheCallback
     EXPECT_TRUE(tray->PressedButtons().Empty());
 }
 
-TEST_F(TrayIconTest, TheSecondForegroundSwitchRunsEvenWhenTheMenuFails)
+TEST_F(TrayIconTest, AMenuThatFailsStillGetsItsWmNullAndCountsAsClosed)
 {
     SetUpLikeTheProgram();
+    int closings = 0;
+    tray->SetOnMenuClosed([&] { ++closings; });
     menu.trackThrows = true;
     Notify(m::RButtonDown, {9, 9});
     EXPECT_THROW(tray->HandleTrayMessage(TrayCallbackMessage, m::RButtonUp), std::runtime_error);
-    EXPECT_EQ(log, (Log{"cancel mode", "foreground", "process messages", "menu at 9,9", "foreground"}));
+    EXPECT_EQ(log, (Log{"cancel mode", "foreground", "process messages", "menu at 9,9", "post null"}));
     EXPECT_TRUE(tray->PressedButtons().Empty());
+    EXPECT_FALSE(tray->MenuOpen());
+    EXPECT_EQ(closings, 1);
+
+    menu.trackThrows = false; // the next click opens it again
+    Notify(m::RButtonDown);
+    Notify(m::RButtonUp);
+    EXPECT_EQ(MenuOpenings(), 2);
 }
 
-TEST_F(TrayIconTest, ADisabledNotifyWindowIsNotBroughtToTheFront)
+TEST_F(TrayIconTest, AClickOnTheIconWhileTheMenuIsOpenOpensNoSecondMenu)
+{
+    AssignAllEvents();
+    SetUpLikeTheProgram();
+    bool openDuringTracking = false;
+    menu.whileOpen = [&] {
+        openDuringTracking = tray->MenuOpen();
+        // The menu's loop delivers the shell's notification of a second right click.
+        Notify(m::RButtonDown, {7, 7});
+        Notify(m::RButtonUp, {7, 7});
+    };
+    Notify(m::RButtonDown, {1, 2});
+    Notify(m::RButtonUp, {1, 2});
+    EXPECT_TRUE(openDuringTracking);
+    EXPECT_FALSE(tray->MenuOpen());
+    EXPECT_EQ(MenuOpenings(), 1);
+    // The second click is a click that opened no menu; the first one opened it.
+    EXPECT_EQ(log, (Log{"down right 16 1,2", "cancel mode", "foreground", "process messages", "menu at 1,2",
+                        "down right 16 7,7", "click right 16 7,7", "up right 16 7,7", "menu closed", "post null",
+                        "up right 16 1,2"}));
+}
+
+TEST_F(TrayIconTest, TheClosedNotificationRunsAfterTheMenuHasClosedAndItsWmNullIsPosted)
+{
+    SetUpLikeTheProgram();
+    tray->SetOnMenuClosed([&] { log.push_back(tray->MenuOpen() ? "closed while open" : "on closed"); });
+    EXPECT_TRUE(tray->ShowMenuAt({3, 4}));
+    EXPECT_EQ(log, (Log{"cancel mode", "foreground", "process messages", "menu at 3,4", "menu closed", "post null",
+                        "on closed"}));
+    log.clear();
+    menu.autoPopup = false; // no menu shown: nothing closes either
+    EXPECT_FALSE(tray->ShowMenuAt({3, 4}));
+    EXPECT_TRUE(log.empty());
+}
+
+TEST_F(TrayIconTest, ADisabledMenuOwnerIsNotBroughtToTheFront)
 {
     SetUpLikeTheProgram();
     shell.windowEnabled = false;
     EXPECT_TRUE(tray->ShowMenuAt({2, 3}));
-    EXPECT_EQ(log, (Log{"cancel mode", "process messages", "menu at 2,3"}));
+    EXPECT_EQ(log, (Log{"cancel mode", "process messages", "menu at 2,3", "menu closed", "post null"}));
 }
 
 TEST_F(TrayIconTest, DestructionStopsEventsAndDeletesTheIconWithTheLastRecord)

@@ -3,6 +3,9 @@
 #include "platform/win/Application.h"
 #include "platform/win/ErrorReport.h"
 #include "platform/win/Form.h"
+#include "platform/win/Handles.h"
+#include "res/resource.h"
+#include "tests/win/ProgramPath.h"
 
 #include <gtest/gtest.h>
 
@@ -25,10 +28,16 @@ protected:
     static void SetUpTestSuite()
     {
         static bool initialized = false;
-        if (!initialized)
-            Application::Instance().Initialize();
+        if (!initialized) {
+            // The program's own icon, from the built program, as the entry point passes it.
+            const std::wstring path = ProgramPath();
+            programModule_.reset(::LoadLibraryExW(path.c_str(), nullptr,
+                                                  LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE));
+            Application::Instance().Initialize(MAKEINTRESOURCEW(IDI_SNAPRILL), programModule_.get());
+        }
         initialized = true;
     }
+    static inline UniqueModule programModule_;
     void SetUp() override
     {
         g_reported.clear();
@@ -92,6 +101,59 @@ TEST_F(ApplicationTest, AModalRunDisablesOnlyVisibleWindowsAndReturnsTheResult)
     EXPECT_TRUE(hiddenEnabledDuringRun) << "hidden windows (the tray's) stay usable";
     EXPECT_TRUE(::IsWindowEnabled(visible.Handle())) << "enabled again after the run";
     EXPECT_FALSE(dialog.Visible());
+}
+
+// A mask-only icon stores its two halves in one bitmap.
+SIZE IconSize(HICON icon)
+{
+    ICONINFO info{};
+    if (!icon || !::GetIconInfo(icon, &info))
+        return {};
+    const UniqueGdiObject mask(info.hbmMask);
+    const UniqueGdiObject colour(info.hbmColor);
+    BITMAP bitmap{};
+    ::GetObjectW(info.hbmMask, sizeof(bitmap), &bitmap);
+    return {bitmap.bmWidth, info.hbmColor ? bitmap.bmHeight : bitmap.bmHeight / 2};
+}
+
+TEST_F(ApplicationTest, TheOwnerWindowsClassCarriesTheProgramIconInBothSizes)
+{
+    ASSERT_TRUE(programModule_) << "SNAPRILL_EXE must name the built Snaprill.exe";
+    const HWND owner = Application::Instance().OwnerWindow();
+    const SIZE big = IconSize(reinterpret_cast<HICON>(::GetClassLongPtrW(owner, GCLP_HICON)));
+    const SIZE small = IconSize(reinterpret_cast<HICON>(::GetClassLongPtrW(owner, GCLP_HICONSM)));
+    EXPECT_EQ(big.cx, ::GetSystemMetrics(SM_CXICON));
+    EXPECT_EQ(big.cy, ::GetSystemMetrics(SM_CYICON));
+    EXPECT_EQ(small.cx, ::GetSystemMetrics(SM_CXSMICON));
+    EXPECT_EQ(small.cy, ::GetSystemMetrics(SM_CYSMICON));
+}
+
+TEST_F(ApplicationTest, ADialogOwnedByTheOwnerWindowRunsModallyAndGivesTheActivationBack)
+{
+    // A window the user worked in before, as the settings dialog is for the change-hotkey dialog.
+    ScriptedForm opener;
+    opener.Show();
+    ASSERT_EQ(::GetActiveWindow(), opener.Handle());
+    ScriptedForm dialog; // owned by the application's window, like every dialog
+    ASSERT_EQ(::GetWindow(dialog.Handle(), GW_OWNER), Application::Instance().OwnerWindow());
+    bool openerEnabledDuringRun = true;
+    bool ownerEnabledDuringRun = true;
+    HWND activeDuringRun = nullptr;
+    dialog.action = [&] {
+        openerEnabledDuringRun = ::IsWindowEnabled(opener.Handle());
+        ownerEnabledDuringRun = ::IsWindowEnabled(Application::Instance().OwnerWindow());
+        activeDuringRun = ::GetActiveWindow();
+        dialog.Close(ModalOk);
+    };
+    ::PostMessageW(dialog.Handle(), ScriptedForm::RunAction, 0, 0);
+    EXPECT_EQ(dialog.ShowModal(), ModalOk);
+    EXPECT_EQ(activeDuringRun, dialog.Handle());
+    EXPECT_FALSE(openerEnabledDuringRun);
+    EXPECT_FALSE(ownerEnabledDuringRun) << "the visible owner window waits too, as on the taskbar";
+    EXPECT_TRUE(::IsWindowEnabled(opener.Handle()));
+    EXPECT_TRUE(::IsWindowEnabled(Application::Instance().OwnerWindow()));
+    EXPECT_EQ(::GetActiveWindow(), opener.Handle()) << "the activation goes back where it came from";
+    opener.Hide();
 }
 
 TEST_F(ApplicationTest, TheCloseBoxEndsAModalRunAsCancelled)

@@ -168,9 +168,14 @@ TEST(PopupMenu, ItsDestructionClearsTheTraysReference)
 struct OpenMenuProbe {
     static inline bool seen = false;
     static inline RECT rect{};
+    static inline const TTrayIcon* tray = nullptr;
+    static inline bool menuOpen = false;
+    static inline HWND foreground = nullptr;
     static void CALLBACK Look(HWND, UINT, UINT_PTR timer, DWORD) noexcept
     {
         ::KillTimer(nullptr, timer);
+        menuOpen = tray && tray->MenuOpen();
+        foreground = ::GetForegroundWindow();
         const HWND menuWindow = ::FindWindowW(L"#32768", nullptr); // the system's menu window class
         if (!menuWindow || !::IsWindowVisible(menuWindow)) {
             ::EndMenu();
@@ -202,6 +207,8 @@ TEST_F(TrayIconWin, ARightClickOpensTheMenuAtTheCursorAndTheChosenItemRunsAfterI
     tray.Loaded();
 
     ASSERT_TRUE(::SetCursorPos(120, 130));
+    DispatchPendingMessages();
+    OpenMenuProbe::tray = &tray;
     ::SendMessageW(tray.NotifyWindow(), TrayCallbackMessage, 0, WM_RBUTTONDOWN);
     const UINT_PTR timer = ::SetTimer(nullptr, 0, 300, &OpenMenuProbe::Look);
     ASSERT_NE(timer, 0u);
@@ -210,9 +217,16 @@ TEST_F(TrayIconWin, ARightClickOpensTheMenuAtTheCursorAndTheChosenItemRunsAfterI
     ASSERT_TRUE(OpenMenuProbe::seen) << "no menu window while the menu was open";
     EXPECT_EQ(OpenMenuProbe::rect.left, 120);
     EXPECT_EQ(OpenMenuProbe::rect.top, 130);
+    EXPECT_TRUE(OpenMenuProbe::menuOpen);
+    EXPECT_EQ(OpenMenuProbe::foreground, tray.MenuWindow()) << "the menu's owner is in the foreground";
+    EXPECT_FALSE(tray.MenuOpen());
     EXPECT_TRUE(chosen.empty()) << "the handler runs only once the command is dispatched";
     EXPECT_TRUE(tray.PressedButtons().Empty());
+    MSG null{};
+    EXPECT_TRUE(::PeekMessageW(&null, tray.MenuWindow(), WM_NULL, WM_NULL, PM_NOREMOVE))
+        << "a WM_NULL for the menu's owner follows the menu";
     DispatchPendingMessages();
+    OpenMenuProbe::tray = nullptr;
     EXPECT_EQ(chosen, (std::vector<std::wstring>{L"Setting"}));
 }
 

@@ -1,6 +1,5 @@
 #include "tray/win/TrayShell.h"
 
-#include "platform/ErrorBoundary.h"
 #include "platform/win/SystemError.h"
 #include "tray/win/NotifyIconData.h"
 
@@ -10,8 +9,6 @@
 
 namespace snaprill::win {
 namespace {
-
-constexpr wchar_t WindowClassName[] = L"SnaprillTrayWindow";
 
 std::uintptr_t Token(HANDLE handle)
 {
@@ -46,9 +43,11 @@ public:
         return ::GetKeyState(virtualKey) < 0;
     }
 
-    bool IsNotifyWindowEnabled() override { return ::IsWindowEnabled(owner_.NotifyWindow()) != FALSE; }
+    bool IsMenuOwnerEnabled() override { return ::IsWindowEnabled(owner_.MenuWindow()) != FALSE; }
 
-    void SetForegroundNotifyWindow() override { ::SetForegroundWindow(owner_.NotifyWindow()); }
+    void SetForegroundMenuOwner() override { ::SetForegroundWindow(owner_.MenuWindow()); }
+
+    void PostNullToMenuOwner() override { ::PostMessageW(owner_.MenuWindow(), WM_NULL, 0, 0); }
 
     void CancelMouseMode() override
     {
@@ -102,43 +101,33 @@ private:
     HWND owner_;
 };
 
-void TTrayIcon::RegisterWindowClass(HINSTANCE instance)
+void TTrayIcon::HiddenWindow::Create()
 {
-    static const bool registered = [instance] {
-        const WNDCLASSEXW windowClass{
-            .cbSize = sizeof(WNDCLASSEXW),
-            .lpfnWndProc = &TTrayIcon::WindowProc,
-            .hInstance = instance,
-            .lpszClassName = WindowClassName,
-        };
-        if (!::RegisterClassExW(&windowClass) && ::GetLastError() != ERROR_CLASS_ALREADY_EXISTS)
-            ThrowLastError();
-        return true;
-    }();
-    (void)registered;
+    CreateHandle(WindowSpec{
+        .className = L"SnaprillTrayWindow",
+        .title = L"",
+        .style = WS_POPUP,
+        .exStyle = WS_EX_TOOLWINDOW,
+    });
 }
 
-UniqueWindow TTrayIcon::CreateHiddenWindow(HINSTANCE instance)
+LRESULT TTrayIcon::HiddenWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam)
 {
-    // Top-level (no parent) rather than message-only, so that the shell's broadcasts reach it.
-    UniqueWindow window(::CreateWindowExW(WS_EX_TOOLWINDOW, WindowClassName, L"", WS_POPUP, 0, 0, 0, 0,
-                                          nullptr, nullptr, instance, this));
-    if (!window)
-        ThrowLastError();
-    return window;
+    if (const std::optional<LRESULT> result = icon_.HandleMessage(Handle(), message, wParam, lParam))
+        return *result;
+    return DefaultHandling(message, wParam, lParam);
 }
 
-TTrayIcon::TTrayIcon(HINSTANCE instance)
+TTrayIcon::TTrayIcon()
 {
-    RegisterWindowClass(instance);
-    notifyWindow_ = CreateHiddenWindow(instance);
-    menuWindow_ = CreateHiddenWindow(instance);
+    notifyWindow_.Create();
+    menuWindow_.Create();
     port_ = std::make_unique<ShellPort>(*this);
     const UINT taskbarCreated = ::RegisterWindowMessageW(L"TaskbarCreated");
     // An elevated process would otherwise not hear the broadcast of a shell that is not elevated.
     if (taskbarCreated != 0)
-        ::ChangeWindowMessageFilterEx(notifyWindow_.get(), taskbarCreated, MSGFLT_ALLOW, nullptr);
-    logic_.emplace(*port_, *this, NotifyWindowInfo{Token(notifyWindow_.get()), taskbarCreated});
+        ::ChangeWindowMessageFilterEx(NotifyWindow(), taskbarCreated, MSGFLT_ALLOW, nullptr);
+    logic_.emplace(*port_, *this, NotifyWindowInfo{Token(NotifyWindow()), taskbarCreated});
 }
 
 TTrayIcon::~TTrayIcon()
@@ -147,8 +136,8 @@ TTrayIcon::~TTrayIcon()
     if (popupMenu_)
         popupMenu_->RemoveFreeNotification(this);
     // The windows go while the logic still answers their last messages (with Enabled false).
-    menuWindow_.reset();
-    notifyWindow_.reset();
+    menuWindow_.DestroyHandle();
+    notifyWindow_.DestroyHandle();
 }
 
 void TTrayIcon::Loaded()
@@ -178,7 +167,7 @@ void TTrayIcon::SetPopupMenu(TPopupMenu* menu)
     ForgetPopupMenu();
     if (!menu)
         return;
-    menuBinding_ = std::make_unique<MenuBinding>(*menu, menuWindow_.get());
+    menuBinding_ = std::make_unique<MenuBinding>(*menu, MenuWindow());
     popupMenu_ = menu;
     logic_->SetPopupMenu(menuBinding_.get());
     menu->AddFreeNotification(this, [this] { ForgetPopupMenu(); });
@@ -191,30 +180,14 @@ void TTrayIcon::ForgetPopupMenu()
     popupMenu_ = nullptr;
 }
 
-LRESULT CALLBACK TTrayIcon::WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) noexcept
+std::optional<LRESULT> TTrayIcon::HandleMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    if (message == WM_NCCREATE) {
-        const auto* create = reinterpret_cast<const CREATESTRUCTW*>(lParam);
-        ::SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(create->lpCreateParams));
-    }
-    auto* self = reinterpret_cast<TTrayIcon*>(::GetWindowLongPtrW(window, GWLP_USERDATA));
-    if (message == WM_NCDESTROY) {
-        ::SetWindowLongPtrW(window, GWLP_USERDATA, 0);
-        self = nullptr;
-    }
-    if (!self)
-        return ::DefWindowProcW(window, message, wParam, lParam);
-    return Guarded(LRESULT{0}, [&] { return self->HandleMessage(window, message, wParam, lParam); });
-}
-
-LRESULT TTrayIcon::HandleMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
-{
-    if (window == menuWindow_.get() && message == WM_COMMAND && HIWORD(wParam) == 0 && popupMenu_ &&
+    if (window == MenuWindow() && message == WM_COMMAND && HIWORD(wParam) == 0 && popupMenu_ &&
         popupMenu_->DispatchCommand(LOWORD(wParam)))
         return 0;
-    if (window == notifyWindow_.get() && logic_ && logic_->HandleTrayMessage(message, lParam))
+    if (window == NotifyWindow() && logic_ && logic_->HandleTrayMessage(message, lParam))
         return 0;
-    return ::DefWindowProcW(window, message, wParam, lParam);
+    return std::nullopt;
 }
 
 } // namespace snaprill::win

@@ -2,11 +2,13 @@
 // The notification-area icon component: a hidden window receives the shell's mouse notifications,
 // which the portable tray logic turns into events and the right-click menu.
 #include "platform/win/Handles.h"
+#include "platform/win/Window.h"
 #include "tray/win/PopupMenu.h"
 #include "tray/TrayIconLogic.h"
 
 #include <windows.h>
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -19,7 +21,7 @@ namespace snaprill::win {
 class TTrayIcon : public TrayIconEvents {
 public:
     // Creates the hidden windows; nothing is shown until an icon is set (Active is true) or Loaded().
-    explicit TTrayIcon(HINSTANCE instance = ::GetModuleHandleW(nullptr));
+    TTrayIcon();
     // Stops the events, removes the icon from the notification area and destroys the windows.
     ~TTrayIcon();
     TTrayIcon(const TTrayIcon&) = delete;
@@ -47,19 +49,36 @@ public:
     TPopupMenu* PopupMenu() const { return popupMenu_; }
     void SetPopupMenu(TPopupMenu* menu);
 
+    // Whether the pop-up menu is open now; its loop still delivers messages to every window.
+    bool MenuOpen() const { return logic_->MenuOpen(); }
+    // Runs each time the menu has closed.
+    void SetOnMenuClosed(std::function<void()> onMenuClosed) { logic_->SetOnMenuClosed(std::move(onMenuClosed)); }
+
     // Receives the shell's callback message and its "TaskbarCreated" broadcast.
-    HWND NotifyWindow() const { return notifyWindow_.get(); }
+    HWND NotifyWindow() const { return notifyWindow_.Handle(); }
     // Owns the open pop-up menu and receives the chosen item's WM_COMMAND once it has closed.
-    HWND MenuWindow() const { return menuWindow_.get(); }
+    HWND MenuWindow() const { return menuWindow_.Handle(); }
 
 private:
     class ShellPort;
     class MenuBinding;
 
-    static void RegisterWindowClass(HINSTANCE instance);
-    static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) noexcept;
-    LRESULT HandleMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
-    UniqueWindow CreateHiddenWindow(HINSTANCE instance);
+    // Never shown: a top-level tool window (no parent) rather than message-only, so that the
+    // shell's broadcasts reach it. Its messages go to the component.
+    class HiddenWindow final : public Window {
+    public:
+        explicit HiddenWindow(TTrayIcon& icon) : icon_(icon) {}
+        void Create();
+
+    protected:
+        LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
+
+    private:
+        TTrayIcon& icon_;
+    };
+
+    // The result when the component handled the message; nothing sends it to the default procedure.
+    std::optional<LRESULT> HandleMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
     void ForgetPopupMenu();
 
     UniqueIcon icon_;
@@ -70,8 +89,8 @@ private:
     std::optional<TrayIconLogic> logic_;
     // Declared last, so that a constructor that fails destroys the windows while the members their
     // procedure looks at still exist.
-    UniqueWindow notifyWindow_;
-    UniqueWindow menuWindow_;
+    HiddenWindow notifyWindow_{*this};
+    HiddenWindow menuWindow_{*this};
 };
 
 } // namespace snaprill::win

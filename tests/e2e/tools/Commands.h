@@ -15,6 +15,8 @@ int ChildrenCommand(const Args& args);
 int WindowsCommand(const Args& args);
 int ForegroundCommand(const Args& args);
 int CursorCommand(const Args& args);
+int AboveCommand(const Args& args);
+int StyleCommand(const Args& args);
 int FocusedCommand(const Args& args);
 
 int FocusWindowCommand(const Args& args);
@@ -23,6 +25,7 @@ int CoverWindowCommand(const Args& args);
 int HoldHotKeyCommand(const Args& args);
 int TryHotKeyCommand(const Args& args);
 int SemaphoreCommand(const Args& args);
+int HoldSemaphoreCommand(const Args& args);
 
 int ClipboardFormatsCommand(const Args& args);
 int ClipboardOwnerCommand(const Args& args);

@@ -48,6 +48,35 @@ int TryHotKeyCommand(const Args& args)
     return Ok;
 }
 
+// hold-semaphore <name> <open|closed> [seconds]: creates the named semaphore and keeps it. "closed"
+// gives it an empty access list, so that another start may not open it: what a normal start meets
+// when the instance that made the marker runs elevated.
+int HoldSemaphoreCommand(const Args& args)
+{
+    const std::wstring& name = Arg(args, 0, L"name");
+    const std::wstring& access = Arg(args, 1, L"open|closed");
+    if (access != L"open" && access != L"closed")
+        throw UsageError{L"say open or closed: " + access};
+    const auto seconds = args.size() > 2 ? ParseNumber(args[2]) : 0;
+    ACL emptyList{};
+    SECURITY_DESCRIPTOR descriptor{};
+    SECURITY_ATTRIBUTES attributes{.nLength = sizeof(attributes), .lpSecurityDescriptor = &descriptor};
+    if (!::InitializeAcl(&emptyList, sizeof(emptyList), ACL_REVISION) ||
+        !::InitializeSecurityDescriptor(&descriptor, SECURITY_DESCRIPTOR_REVISION) ||
+        !::SetSecurityDescriptorDacl(&descriptor, TRUE, &emptyList, FALSE))
+        return Failed;
+    win::UniqueKernelHandle semaphore(
+        ::CreateSemaphoreW(access == L"closed" ? &attributes : nullptr, 0, 1, name.c_str()));
+    if (!semaphore || ::GetLastError() == ERROR_ALREADY_EXISTS) {
+        Print(L"refused " + std::to_wstring(::GetLastError()));
+        return No;
+    }
+    Print(L"held");
+    RunMessageLoop(seconds);
+    Print(L"released");
+    return Ok;
+}
+
 // semaphore <name>: whether a named semaphore exists.
 int SemaphoreCommand(const Args& args)
 {

@@ -162,6 +162,43 @@ int ForegroundCommand(const Args&)
     return Ok;
 }
 
+// Walks the z-order down from the first window with GW_HWNDNEXT: "above" when the second one is met
+// on the way, else "below" (the walk from the second window is made too, so an answer is never a guess).
+int AboveCommand(const Args& args)
+{
+    HWND first = WindowOrAbsent(Arg(args, 0, L"window"));
+    HWND second = WindowOrAbsent(Arg(args, 1, L"other"));
+    if (!first || !second)
+        return No;
+    auto reaches = [](HWND from, HWND to) {
+        for (HWND w = ::GetWindow(from, GW_HWNDNEXT); w; w = ::GetWindow(w, GW_HWNDNEXT))
+            if (w == to)
+                return true;
+        return false;
+    };
+    if (reaches(first, second)) {
+        Print(L"above");
+        return Ok;
+    }
+    if (reaches(second, first)) {
+        Print(L"below");
+        return No;
+    }
+    Print(L"unrelated");
+    return Failed;
+}
+
+// style <window>: the window's style and extended style.
+int StyleCommand(const Args& args)
+{
+    HWND window = WindowOrAbsent(Arg(args, 0, L"window"));
+    if (!window)
+        return No;
+    Print(Hex(static_cast<unsigned long long>(static_cast<DWORD>(::GetWindowLongPtrW(window, GWL_STYLE)))) + L" " +
+          Hex(static_cast<unsigned long long>(static_cast<DWORD>(::GetWindowLongPtrW(window, GWL_EXSTYLE)))));
+    return Ok;
+}
+
 // The keyboard focus of the thread that owns the window (GetGUIThreadInfo): "0x..\tclass\ttext", or
 // "none". Shows where a key will go, or that a click reached a control that takes the focus.
 int FocusedCommand(const Args& args)
