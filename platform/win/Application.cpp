@@ -52,6 +52,16 @@ LRESULT Application::OwnerWindowClass::HandleMessage(UINT message, WPARAM wParam
             return 0;
         }
     }
+    // "Close window" on the taskbar entry stands for the dialog the entry shows, so that dialog is
+    // asked to close. The default handling would destroy this window and with it every window it
+    // owns, the main window and an open modal dialog included, leaving a resident program with no
+    // windows, no hotkey and no way to end. The program ends only through "Close" on the tray menu.
+    if (message == WM_CLOSE) {
+        const HWND popup = ::GetLastActivePopup(Handle());
+        if (popup && popup != Handle() && ::IsWindowVisible(popup) && ::IsWindowEnabled(popup))
+            ::PostMessageW(popup, WM_CLOSE, 0, 0);
+        return 0;
+    }
     return DefaultHandling(message, wParam, lParam);
 }
 

@@ -164,6 +164,26 @@ TEST_F(ApplicationTest, TheCloseBoxEndsAModalRunAsCancelled)
     EXPECT_TRUE(::IsWindow(dialog.Handle())) << "the opener destroys it, not the run";
 }
 
+TEST_F(ApplicationTest, ClosingTheTaskbarEntryClosesTheDialogItShowsAndKeepsEveryWindow)
+{
+    const HWND owner = Application::Instance().OwnerWindow();
+    ScriptedForm dialog;
+    bool ownerAlive = false;
+    dialog.action = [&] {
+        ASSERT_TRUE(::IsWindowVisible(owner)) << "a visible dialog gives the program its taskbar entry";
+        // What the taskbar's "Close window" sends to the window that carries the entry.
+        ::SendMessageW(owner, WM_SYSCOMMAND, SC_CLOSE, 0);
+        ownerAlive = ::IsWindow(owner) != FALSE;
+        if (!::IsWindow(dialog.Handle()))
+            dialog.Close(ModalOk); // only to end the run when the dialog was destroyed with its owner
+    };
+    ::PostMessageW(dialog.Handle(), ScriptedForm::RunAction, 0, 0);
+    EXPECT_EQ(dialog.ShowModal(), ModalCancel) << "the dialog was closed as by its own close box";
+    EXPECT_TRUE(ownerAlive);
+    EXPECT_TRUE(::IsWindow(owner));
+    EXPECT_TRUE(::IsWindow(dialog.Handle())) << "the opener destroys it, not the taskbar";
+}
+
 // Keep last: it ends the application's loop, as "Close" does.
 TEST_F(ApplicationTest, TerminatingEndsNestedModalRunsAsCancelledAndReachesTheOuterLoop)
 {
