@@ -91,8 +91,9 @@ class Bench:
         self.tools = build / "bench"
         self.quick = quick
         for path in (self.exe, self.probe, *(self.tools / f"bench_{n}.exe" for n in
-                                             ("minimal", "bare_overlay", "tray_clock", "outline", "clipboard",
-                                              "procinfo"))):
+                                             ("minimal", "bare_overlay", "ready_clock", "outline", "clipboard",
+                                              "procinfo", "snaprill_traced", "minimal_traced",
+                                              "minimal_imports_traced"))):
             if not path.exists():
                 raise SystemExit(f"bench: missing {path} (run bench/run, which builds everything)")
 
@@ -103,7 +104,7 @@ class Bench:
         s = WineSession(screen=screen, exe=self.exe, probe=self.probe).start()
         s.install()
         # The reference programs sit beside the program: the same folder, the same start path.
-        for name in ("minimal", "bare_overlay"):
+        for name in ("minimal", "bare_overlay", "snaprill_traced", "minimal_traced", "minimal_imports_traced"):
             (s.install_dir / f"bench_{name}.exe").write_bytes((self.tools / f"bench_{name}.exe").read_bytes())
         return s
 
@@ -161,34 +162,148 @@ def close_window_program(s: WineSession, process: subprocess.Popen, cls: str) ->
 
 
 # --------------------------------------------------------------------------------------------
-# Start of the process to the tray icon
+# Start of the process to "ready": the icon added and the capture combination held
+
+VK_F8 = 0x77
+TRAY_WINDOW_CLASS = "SnaprillTrayWindow"
 
 
-def measure_start(b: Bench, s: WineSession) -> Row:
-    log("start-up: program and minimal program, alternating")
-    shell = s.background(["wine", b.tool(s, "tray_clock")], name="tray-clock")
+@dataclass
+class StartRun:
+    started: int          # the driver's clock just before `wine <exe>`
+    icon: int             # NIM_ADD reached the shell stand-in
+    held: int             # the combination was first seen refused to another process
+    trace: Optional[list[tuple[str, str, int, int]]] = None  # (call, detail, began, ended)
+    entry: int = 0        # the first code of the executable ran (traced builds)
+
+    @property
+    def ready_ms(self) -> float:
+        return (max(self.icon, self.held) - self.started) / 1e6
+
+
+def parse_trace(text: str) -> tuple[int, list[tuple[str, str, int, int]]]:
+    parts = text.split(";")
+    entry = int(parts[0].split()[1])
+    calls = []
+    for part in parts[1:]:
+        fields = part.split(" ")
+        call, detail, began, ended = fields[0], " ".join(fields[1:-2]), int(fields[-2]), int(fields[-1])
+        calls.append((call, detail, began, ended))
+    return entry, calls
+
+
+def start_phases(run: StartRun) -> dict[str, float]:
+    """Milliseconds of each step of a traced start. Calls made inside a traced call (a window's
+    WM_CREATE) are counted in it; the program's own code between the calls is what is left."""
+    calls = run.trace or []
+    window_calls = ("RegisterClassExW", "CreateWindowExW")
+    tray_calls = ("Shell_NotifyIconW", "LoadImageW", "LoadIconW", "CreatePopupMenu", "AppendMenuW")
+
+    def total(pick) -> float:
+        return sum(e - b for c, d, b, e in calls if pick(c, d)) / 1e6
+    first_window = min((b for c, d, b, e in calls if c in window_calls), default=run.entry)
+    ready = max((e for c, d, b, e in calls if c == "RegisterHotKey"), default=run.entry)
+    phases = {
+        "process start → first code of the executable": (run.entry - run.started) / 1e6,
+        "start-up code before the first window": (first_window - run.entry) / 1e6,
+        "window creation": total(lambda c, d: c in window_calls and d != TRAY_WINDOW_CLASS),
+        "tray (icon, menu, its window, NIM_ADD)": total(lambda c, d: c in tray_calls or d == TRAY_WINDOW_CLASS),
+        "settings read (module path, Setting.ini)": total(
+            lambda c, d: c in ("GetModuleFileNameW", "GetPrivateProfileStringW")),
+        "registration (RegisterHotKey)": total(lambda c, d: c == "RegisterHotKey"),
+    }
+    phases["other calls and the program's own code"] = (ready - first_window) / 1e6 - sum(
+        v for k, v in phases.items() if k not in ("process start → first code of the executable",
+                                                 "start-up code before the first window"))
+    phases["ready, as seen inside (RegisterHotKey returned)"] = (ready - run.started) / 1e6
+    return phases
+
+
+def measure_start(b: Bench, s: WineSession) -> list[Row]:
+    log("start-up to ready: program, minimal program and the traced builds, alternating")
+    shell = s.background(["wine", b.tool(s, "ready_clock"), "0", "0", hex(VK_F8)], name="ready-clock")
     ready = shell.wait_for_line(r"^ready 0x[0-9a-f]+ first=(\d)", timeout=30)
     notes = []
     if ready.group(1) != "1":
         notes.append("the stand-in shell was not the first Shell_TrayWnd; figures may be missing")
-    programs = [("program", s.exe_windows_path, MAIN_CLASS), ("minimal", b.beside(s, "minimal"), MINIMAL_CLASS)]
-    times: dict[str, list[float]] = {"program": [], "minimal": []}
-    runs = b.runs(15, 5)
-    for run in range(runs + 1):  # the first round warms the caches and is not counted
-        for name, path, cls in programs:
-            seen = len(shell.lines())
-            started = time.time_ns()
-            process = s.wine(path, name=f"start-{name}")
-            match = shell.wait_for_line(r"^NIM_ADD (\d+)", timeout=30, start=seen)
-            if run > 0:
-                times[name].append((int(match.group(1)) - started) / 1e6)
+    # (name, Windows path, main window class, traced)
+    programs = [("program", s.exe_windows_path, MAIN_CLASS, False),
+                ("minimal", b.beside(s, "minimal"), MINIMAL_CLASS, False),
+                ("program traced", b.beside(s, "snaprill_traced"), MAIN_CLASS, True),
+                ("minimal traced", b.beside(s, "minimal_traced"), MINIMAL_CLASS, True),
+                ("minimal + imports traced", b.beside(s, "minimal_imports_traced"), MINIMAL_CLASS, True)]
+    runs: dict[str, list[StartRun]] = {name: [] for name, *_ in programs}
+    lost_races = 0
+
+    def one_start(name: str, path: str, cls: str, traced: bool) -> Optional[StartRun]:
+        seen = len(shell.lines())
+        started = time.time_ns()
+        process = s.wine(path, name=f"start-{name.replace(' ', '-')}")
+        try:
+            icon = shell.wait_for_line(r"^NIM_ADD (\d+)", timeout=30, start=seen)
+            held = shell.wait_for_line(r"^(HELD|NEVER) (\d+)", timeout=30, start=seen)
+            trace = shell.wait_for_line(r"^TRACE (.*)$", timeout=15, start=seen) if traced else None
             wait_until(lambda: s.find_window(cls) is not None, timeout=15)
+        finally:
             close_window_program(s, process, cls)
+        if held.group(1) == "NEVER":
+            return None
+        run = StartRun(started, int(icon.group(1)), int(held.group(2)))
+        if trace:
+            run.entry, run.trace = parse_trace(trace.group(1))
+        return run
+
+    rounds = b.runs(15, 4)
+    for round_ in range(rounds + 1):  # the first round warms the caches and is not counted
+        for name, path, cls, traced in programs:
+            for _attempt in range(4):
+                run = one_start(name, path, cls, traced)
+                if run is not None:
+                    break
+                lost_races += 1  # the program's registration met the watcher's try; run it again
+            if run is None:
+                raise RuntimeError(f"{name} never held the combination")
+            if round_ > 0:
+                runs[name].append(run)
     shell.end()
-    row = ratio_row("Start of the process → tray icon added (NIM_ADD reaches the shell)", Stat(times["program"]),
-                    Stat(times["minimal"]), "ms", 1.2)
+
+    ready = {name: Stat([r.ready_ms for r in rs]) for name, rs in runs.items()}
+    row = ratio_row("Start of the process → ready: tray icon added (NIM_ADD reaches the shell) and the capture "
+                    "combination held", ready["program"], ready["minimal"], "ms", 1.1,
+                    ref_name="minimal program (hidden window, NIM_ADD, RegisterHotKey):")
+    icon_to_held = {name: Stat([(r.held - r.icon) / 1e6 for r in runs[name]]) for name in ("program", "minimal")}
+    notes.append(f"icon added → combination seen held: program {icon_to_held['program'].text('ms', 2)}, minimal "
+                 f"{icon_to_held['minimal'].text('ms', 2)} (the watcher tries every 0.5 ms)")
+    notes.append(f"runs repeated because the program's registration met the watcher's try: {lost_races}")
+    notes.append("traced bench builds, ready: " + "; ".join(f"{n} {ready[n].text('ms')}" for n in
+                                                           ("program traced", "minimal traced",
+                                                            "minimal + imports traced")))
     row.notes = notes
-    return row
+
+    # Where the time goes, from the traced builds of the same rounds; every traced call on the log.
+    for name in ("program traced", "minimal traced", "minimal + imports traced"):
+        calls: dict[str, list[float]] = {}
+        for r in runs[name]:
+            for i, (c, d, b_, e) in enumerate(r.trace or []):
+                calls.setdefault(f"{i:2d} {c} {d}", []).append((e - b_) / 1e6)
+        log(f"{name}, each traced call (ms): " + "; ".join(f"{k.strip()} {Stat(v).text('', 2)}"
+                                                           for k, v in sorted(calls.items())))
+    phases = {name: [start_phases(r) for r in runs[name]] for name in
+              ("program traced", "minimal traced", "minimal + imports traced")}
+
+    def median(name: str, key: str) -> Stat:
+        return Stat([p[key] for p in phases[name]])
+    rows = [row]
+    for key in phases["program traced"][0]:
+        ours, ref = median("program traced", key), median("minimal traced", key)
+        rows.append(Row(f"Start-up step: {key}", ours.text("ms", 2), "minimal program: " + ref.text("ms", 2),
+                        f"{ours.median - ref.median:+.2f} ms", "", "breakdown"))
+        if key.startswith("process start"):
+            imports = median("minimal + imports traced", key)
+            rows.append(Row("Start-up step: … of it comctl32, version and the manifest (the minimal program with "
+                            "the program's resources and those imports)", "", "minimal + imports: " +
+                            imports.text("ms", 2), f"{imports.median - ref.median:+.2f} ms", "", "breakdown"))
+    return rows
 
 
 # --------------------------------------------------------------------------------------------
@@ -536,7 +651,7 @@ def main(argv: list[str]) -> int:
     if any(wanted(n) for n in ("start", "hotkey", "clipboard", "outline", "footprint", "idle")):
         with b.session() as s:
             if wanted("start"):
-                rows.append(measure_start(b, s))
+                rows.extend(measure_start(b, s))
             if wanted("hotkey"):
                 rows.append(measure_hotkey(b, s))
             if wanted("clipboard"):
