@@ -2,7 +2,7 @@
 // Replacing a command's hotkey from the settings dialog: validate the new text, release the old
 // registration, store the empty value, then register the new combination and store its text only
 // once the system has accepted it, so the settings file never names a combination that was refused.
-#include "app/CaptureHotKey.h"
+#include "hotkeys/HotKeyService.h"
 #include "settings/HotKeyList.h"
 #include "settings/IniFile.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 // The rows of the settings dialog's hotkey list: each stands for a command that can have a hotkey,
 // the id it is registered under on the main window and its key in the settings file.
-#include "app/CaptureHotKey.h"
+#include "hotkeys/HotKeyService.h"
 #include "settings/SettingsLayout.h"
 
 #include <array>

@@ -2,7 +2,7 @@
 // hotkey, as the program's) it does the least any frozen-screen overlay must: one full-screen
 // BitBlt of the screen into a bitmap, a topmost full-screen window brought to the front, and a
 // WM_PAINT that blits the bitmap into it. Escape (or the driver's WM_APP) hides it again.
-#include "platform/Handles.h"
+#include "platform/win/Handles.h"
 
 #include <windows.h>
 

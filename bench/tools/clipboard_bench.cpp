@@ -4,8 +4,8 @@
 // The two alternate run by run, so both see the same system. Prints per run
 //   "program <microseconds>" and "bare <microseconds>".
 #include "BenchOutput.h"
-#include "platform/Clipboard.h"
-#include "platform/ScreenGrab.h"
+#include "platform/win/Clipboard.h"
+#include "platform/win/ScreenGrab.h"
 
 #include <cstdlib>
 

@@ -8,8 +8,8 @@
 // sizes differ only in the size of the picture the frame is drawn on.
 // Prints "memory|window|scaled <width>x<height> run <i> <microseconds per move>" per run.
 #include "BenchOutput.h"
-#include "platform/FrameOutline.h"
-#include "platform/PictureControl.h"
+#include "platform/win/FrameOutline.h"
+#include "platform/win/PictureControl.h"
 
 #include <cstdlib>
 #include <string>

@@ -2,7 +2,7 @@
 // per process: "<pid> private=<bytes> workingset=<bytes> gdi=<n> user=<n> handles=<n>". A figure the
 // system does not answer is printed as -1 (GetGuiResources under Wine, for example, may answer 0).
 #include "BenchOutput.h"
-#include "platform/Handles.h"
+#include "platform/win/Handles.h"
 
 #include <psapi.h>
 

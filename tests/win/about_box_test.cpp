@@ -1,8 +1,8 @@
-#include "about/About.h"
+#include "about/win/About.h"
 #include "about/AboutTexts.h"
-#include "about/SystemInfo.h"
-#include "platform/Application.h"
-#include "platform/Controls.h"
+#include "about/win/SystemInfo.h"
+#include "platform/win/Application.h"
+#include "platform/win/Controls.h"
 
 #include <windows.h>
 

@@ -1,8 +1,8 @@
 // The application object's modal runs and the exception firewall, against real windows.
 #include "common/Error.h"
-#include "platform/Application.h"
-#include "platform/ErrorReport.h"
-#include "platform/Form.h"
+#include "platform/win/Application.h"
+#include "platform/win/ErrorReport.h"
+#include "platform/win/Form.h"
 
 #include <gtest/gtest.h>
 

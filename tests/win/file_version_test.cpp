@@ -1,6 +1,6 @@
 #include "about/AboutTexts.h"
-#include "about/FileVersion.h"
-#include "about/SystemInfo.h"
+#include "about/win/FileVersion.h"
+#include "about/win/SystemInfo.h"
 
 #include <windows.h>
 

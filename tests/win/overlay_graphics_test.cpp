@@ -1,8 +1,8 @@
 // The overlay's drawing, grabbing and clipboard output against the real GDI and clipboard.
 #include "common/Error.h"
-#include "platform/Clipboard.h"
-#include "platform/FrameOutline.h"
-#include "platform/ScreenGrab.h"
+#include "platform/win/Clipboard.h"
+#include "platform/win/FrameOutline.h"
+#include "platform/win/ScreenGrab.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // The resources linked into Snaprill.exe: the selection cursor, the icons and the manifest, read
 // from the built program the way the system reads them.
-#include "platform/Handles.h"
+#include "platform/win/Handles.h"
 #include "res/resource.h"
 
 #include <windows.h>

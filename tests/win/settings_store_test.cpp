@@ -1,14 +1,14 @@
 // The settings store against the real private-profile service and the real registry.
 #include "common/Error.h"
-#include "platform/Handles.h"
-#include "platform/ModulePath.h"
+#include "platform/win/Handles.h"
+#include "platform/win/ModulePath.h"
 #include "settings/AutostartEntry.h"
 #include "settings/CaptureModeSetting.h"
 #include "settings/IniFile.h"
 #include "settings/SettingsFilePath.h"
 #include "settings/SettingsLayout.h"
-#include "settings/Win32ProfileService.h"
-#include "settings/Win32RegistryService.h"
+#include "settings/win/Win32ProfileService.h"
+#include "settings/win/Win32RegistryService.h"
 
 #include <windows.h>
 

@@ -1,6 +1,6 @@
-#include "tray/NotifyIconData.h"
-#include "tray/PopupMenu.h"
-#include "tray/TrayShell.h"
+#include "tray/win/NotifyIconData.h"
+#include "tray/win/PopupMenu.h"
+#include "tray/win/TrayShell.h"
 
 #include <windows.h>
 #include <shellapi.h>

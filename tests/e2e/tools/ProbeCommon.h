@@ -1,6 +1,6 @@
 #pragma once
 // Shared pieces of the probe: output, argument parsing and exit codes.
-#include "platform/Handles.h"
+#include "platform/win/Handles.h"
 
 #include <windows.h>
 

@@ -1,0 +1,216 @@
+#include "app/win/Main.h"
+
+#include "about/win/About.h"
+#include "platform/win/Application.h"
+#include "platform/win/Clipboard.h"
+#include "platform/win/FrameOutline.h"
+#include "platform/win/ModulePath.h"
+#include "res/resource.h"
+#include "settings/SettingsFilePath.h"
+#include "settings/win/Setting_Frm.h"
+
+namespace snaprill::win {
+
+TFrmMain::TFrmMain() = default;
+
+TFrmMain::~TFrmMain()
+{
+    FormDestroy();
+    TrayIcon.reset(); // the icon leaves the notification area before the window goes
+}
+
+void TFrmMain::Create()
+{
+    // Borderless and above every normal window; its position and size are set at each showing.
+    CreateHandle(WindowSpec{
+        .className = L"TFrmMain",
+        .title = L"Snaprill",
+        .style = WS_POPUP | WS_CLIPCHILDREN,
+        .exStyle = WS_EX_TOPMOST,
+        .x = 490,
+        .y = 165,
+        .width = 288,
+        .height = 244,
+        .parentOrOwner = Application::Instance().OwnerWindow(),
+        .background = ::GetSysColorBrush(COLOR_BTNFACE),
+    });
+    Img.Create(Handle(), PictureControl::MouseEvents{
+                             .down = [this](MouseButton b, Point p) { ImgMouseDown(b, p); },
+                             .move = [this](Point p) { ImgMouseMove(p); },
+                             .up = [this](MouseButton b, Point p) { ImgMouseUp(b, p); },
+                         });
+    CreateTrayIcon();
+    FormCreate();
+}
+
+void TFrmMain::CreateTrayIcon()
+{
+    PMenu.Add({.Caption = L"Setting", .OnClick = [this] { PISettingClick(); }});
+    PMenu.Add({.Caption = L"-"});
+    PMenu.Add({.Caption = L"About", .OnClick = [this] { PIAboutClick(); }});
+    PMenu.Add({.Caption = L"Close", .OnClick = [this] { PICloseClick(); }});
+
+    TrayIcon = std::make_unique<TTrayIcon>();
+    // Kept inactive while it is being set up, so the icon is added once, with everything in place,
+    // instead of being added on the image and removed and added again when loading completes.
+    TrayIcon->SetActive(false);
+    TrayIcon->SetHint(L"Захват изображения");
+    TrayIcon->SetPopupMenu(&PMenu);
+    const UniqueIcon image(static_cast<HICON>(::LoadImageW(
+        ::GetModuleHandleW(nullptr), MAKEINTRESOURCEW(IDI_SNAPRILL), IMAGE_ICON,
+        ::GetSystemMetrics(SM_CXSMICON), ::GetSystemMetrics(SM_CYSMICON), LR_DEFAULTCOLOR)));
+    TrayIcon->SetIcon(image.get());
+    TrayIcon->SetActive(true);
+}
+
+void TFrmMain::FormCreate()
+{
+    Selection.Selecting = true;
+    // An empty slot shows the default pointer, so a missing cursor resource is no error.
+    Application::Instance().SetPointerShape(
+        SelectionPointerSlot, ::LoadCursorW(::GetModuleHandleW(nullptr), SNAPRILL_SELECTION_CURSOR));
+    IniFile_ = std::make_unique<TIniFile>(profileService_, SettingsFilePath(ModuleFileName()));
+    RegisterCaptureHotKey(*IniFile_, *this);
+}
+
+void TFrmMain::FormDestroy()
+{
+    if (Handle())
+        UnregisterCaptureHotKey(*this);
+    IniFile_.reset();
+}
+
+bool TFrmMain::Register(int id, uint16_t modifiers, uint16_t virtualKey)
+{
+    return ::RegisterHotKey(Handle(), id, modifiers, virtualKey) != FALSE;
+}
+
+void TFrmMain::Unregister(int id)
+{
+    ::UnregisterHotKey(Handle(), id);
+}
+
+void TFrmMain::FormShow()
+{
+    const int width = ::GetSystemMetrics(SM_CXSCREEN);
+    const int height = ::GetSystemMetrics(SM_CYSCREEN);
+    ::SetWindowPos(Handle(), nullptr, 0, 0, width, height, SWP_NOZORDER | SWP_NOACTIVATE);
+    // The window is not on the screen yet, so this is the desktop as it was at the hotkey.
+    Img.SetPicture(GrabFullScreen());
+    // Keeps the program off the taskbar while the overlay is up.
+    ::ShowWindow(::GetWindow(Handle(), GW_OWNER), SW_HIDE);
+}
+
+GrabbedBitmap TFrmMain::GrabFullScreen()
+{
+    return GrabScreenRect(Rect{0, 0, ::GetSystemMetrics(SM_CXSCREEN), ::GetSystemMetrics(SM_CYSCREEN)});
+}
+
+void TFrmMain::WMHotKey(WPARAM id)
+{
+    if (static_cast<int>(id) == CaptureHotKeyId)
+        Show(); // a visible overlay is only brought to the front
+}
+
+void TFrmMain::FormKeyDown(WORD key)
+{
+    Selection.KeyDown(key);
+}
+
+void TFrmMain::WMActivate(WPARAM state, LPARAM other)
+{
+    // Deactivation by a window the overlay owns (the error report over a failed capture) keeps
+    // the overlay, so the user can try the confirming click again.
+    const HWND activated = reinterpret_cast<HWND>(other);
+    const bool ownWindow = activated && ::GetWindow(activated, GW_OWNER) == Handle();
+    if (state == WA_INACTIVE && Visible() && !ownWindow)
+        Selection.Deactivated();
+}
+
+void TFrmMain::InvertFrame(Point start, Point end)
+{
+    if (const HDC dc = Img.PictureDc())
+        InvertFrameOutline(dc, start, end, [this](const RECT& changed) { Img.Invalidate(changed); });
+}
+
+void TFrmMain::CopyRectToClipboard(const Rect& rect)
+{
+    // Read from the frozen picture itself, which is what the overlay shows: a window that came up
+    // above the overlay meanwhile can never end up in the image.
+    CopyToClipboard(CopyRectFromDc(Img.PictureDc(), rect), Application::Instance().OwnerWindow());
+}
+
+void TFrmMain::SetPointerSlot(int slot)
+{
+    pointerSlot_ = slot;
+    if (Visible())
+        ::SetCursor(Application::Instance().PointerShape(slot));
+}
+
+void TFrmMain::HideOverlay()
+{
+    if (::GetCapture())
+        ::ReleaseCapture();
+    Hide();
+    // The frozen picture is of no use once hidden; the next showing grabs anew.
+    Img.ClearPicture();
+}
+
+void TFrmMain::PISettingClick()
+{
+    // Built anew for each opening from what is stored now, and destroyed when its run ends.
+    TFrmSetting dialog({.owner = Handle(), .iniFile = IniFile(), .hotKeys = HotKeys()});
+    dialog.ShowModal();
+}
+
+void TFrmMain::PIAboutClick()
+{
+    RunAboutBox(Handle());
+}
+
+void TFrmMain::PICloseClick()
+{
+    ::SendMessageW(Handle(), WM_CLOSE, 0, 0);
+}
+
+LRESULT TFrmMain::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    switch (message) {
+    case WM_HOTKEY:
+        WMHotKey(wParam);
+        return 0;
+    case WM_ACTIVATE: {
+        // The platform's own activation handling runs in every case, even if hiding failed.
+        struct DefaultAfter {
+            TFrmMain& self;
+            WPARAM w;
+            LPARAM l;
+            ~DefaultAfter() { self.DefaultHandling(WM_ACTIVATE, w, l); }
+        } defaultAfter{*this, wParam, lParam};
+        WMActivate(wParam, lParam);
+        return 0;
+    }
+    case WM_KEYDOWN:
+        FormKeyDown(static_cast<WORD>(wParam));
+        return DefaultHandling(message, wParam, lParam);
+    case WM_SIZE:
+        ::MoveWindow(Img.Handle(), 0, 0, LOWORD(lParam), HIWORD(lParam), FALSE);
+        return 0;
+    case WM_SETCURSOR:
+        if (LOWORD(lParam) == HTCLIENT) {
+            ::SetCursor(Application::Instance().PointerShape(pointerSlot_));
+            return TRUE;
+        }
+        return DefaultHandling(message, wParam, lParam);
+    case WM_ERASEBKGND:
+        return 1; // the picture control covers the whole client area
+    case WM_CLOSE:
+        // The main window's closing ends the program.
+        Application::Instance().Terminate();
+        return 0;
+    default:
+        return Form::HandleMessage(message, wParam, lParam);
+    }
+}
+
+} // namespace snaprill::win

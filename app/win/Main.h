@@ -1,0 +1,75 @@
+#pragma once
+// The main window: hidden owner of the program's state for the whole run, and the capture overlay
+// whenever it is shown.
+#include "app/CaptureHotKey.h"
+#include "app/OverlaySelection.h"
+#include "platform/win/Form.h"
+#include "platform/win/PictureControl.h"
+#include "settings/IniFile.h"
+#include "settings/win/Win32ProfileService.h"
+#include "tray/win/PopupMenu.h"
+#include "tray/win/TrayShell.h"
+
+#include <memory>
+
+namespace snaprill::win {
+
+class TFrmMain final : public Form, private OverlayPort, private HotKeyService {
+public:
+    TFrmMain();
+    ~TFrmMain() override;
+
+    // Creates the window hidden, with its components, and runs FormCreate.
+    void Create();
+
+    TIniFile& IniFile() { return *IniFile_; }
+    // The capture hotkey's registration on this window, for the settings dialog.
+    HotKeyService& HotKeys() { return *this; }
+
+    // Menu commands.
+    void PISettingClick();
+    void PIAboutClick();
+    void PICloseClick();
+
+protected:
+    LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
+    void FormShow() override;
+    bool NeedsTaskbarEntry() const override { return false; }
+
+private:
+    void FormCreate();
+    void FormDestroy();
+    void FormKeyDown(WORD key);
+    void WMHotKey(WPARAM id);
+    void WMActivate(WPARAM state, LPARAM other);
+
+    void ImgMouseDown(MouseButton button, Point at) { Selection.MouseDown(button, at); }
+    void ImgMouseMove(Point at) { Selection.MouseMove(at); }
+    void ImgMouseUp(MouseButton button, Point at) { Selection.MouseUp(button, at); }
+
+    GrabbedBitmap GrabFullScreen();
+
+    // OverlayPort
+    void InvertFrame(Point start, Point end) override;
+    void RepaintNow() override { Img.RepaintNow(); }
+    void CopyRectToClipboard(const Rect& rect) override;
+    void SetPointerSlot(int slot) override;
+    void HideOverlay() override;
+
+    // HotKeyService, on this window's handle
+    bool Register(int id, uint16_t modifiers, uint16_t virtualKey) override;
+    void Unregister(int id) override;
+
+    void CreateTrayIcon();
+
+    PictureControl Img;
+    // The menu outlives the icon that shows it.
+    TPopupMenu PMenu;
+    std::unique_ptr<TTrayIcon> TrayIcon;
+    OverlaySelection Selection{*this};
+    int pointerSlot_ = DefaultPointerSlot;
+    Win32ProfileService profileService_;
+    std::unique_ptr<TIniFile> IniFile_;
+};
+
+} // namespace snaprill::win

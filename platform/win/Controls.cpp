@@ -1,0 +1,161 @@
+#include "platform/win/Controls.h"
+
+#include "platform/ErrorBoundary.h"
+#include "platform/win/SystemError.h"
+
+#include <commctrl.h>
+
+#include <string>
+
+namespace snaprill::win {
+
+int ScaleForDpi(int pixelsAt96) noexcept
+{
+    static const int dpi = [] {
+        WindowDc screen(nullptr);
+        const int value = screen ? ::GetDeviceCaps(screen.get(), LOGPIXELSY) : 96;
+        return value > 0 ? value : 96;
+    }();
+    return ::MulDiv(pixelsAt96, dpi, 96);
+}
+
+namespace {
+
+bool FaceInstalled(const wchar_t* face)
+{
+    LOGFONTW wanted{.lfCharSet = DEFAULT_CHARSET};
+    lstrcpynW(wanted.lfFaceName, face, LF_FACESIZE);
+    bool found = false;
+    WindowDc screen(nullptr);
+    ::EnumFontFamiliesExW(
+        screen.get(), &wanted,
+        [](const LOGFONTW*, const TEXTMETRICW*, DWORD, LPARAM found) -> int {
+            *reinterpret_cast<bool*>(found) = true;
+            return 0;
+        },
+        reinterpret_cast<LPARAM>(&found), 0);
+    return found;
+}
+
+} // namespace
+
+UniqueFont CreateUiFont(const wchar_t* face, int heightAt96, int weight, bool underline)
+{
+    LOGFONTW font{
+        .lfHeight = ScaleForDpi(heightAt96),
+        .lfWeight = weight,
+        .lfUnderline = static_cast<BYTE>(underline ? TRUE : FALSE),
+        .lfCharSet = DEFAULT_CHARSET,
+        .lfQuality = DEFAULT_QUALITY,
+    };
+    if (FaceInstalled(face)) {
+        lstrcpynW(font.lfFaceName, face, LF_FACESIZE);
+    } else {
+        NONCLIENTMETRICSW metrics{.cbSize = sizeof(NONCLIENTMETRICSW)};
+        if (::SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof(metrics), &metrics, 0))
+            lstrcpynW(font.lfFaceName, metrics.lfMessageFont.lfFaceName, LF_FACESIZE);
+    }
+    return UniqueFont(::CreateFontIndirectW(&font));
+}
+
+HWND CreateControl(HWND parent, const ControlSpec& spec, HFONT font)
+{
+    // Registered when the first dialog is built, not at start-up: a resident tool that may never
+    // open a dialog should not pay for it.
+    static const bool registered = [] {
+        const INITCOMMONCONTROLSEX controls{.dwSize = sizeof(INITCOMMONCONTROLSEX),
+                                            .dwICC = ICC_STANDARD_CLASSES | ICC_TREEVIEW_CLASSES |
+                                                     ICC_LISTVIEW_CLASSES};
+        return ::InitCommonControlsEx(&controls) != FALSE;
+    }();
+    (void)registered;
+    const HWND control = ::CreateWindowExW(
+        spec.exStyle, spec.className, spec.text, WS_CHILD | WS_VISIBLE | spec.style, ScaleForDpi(spec.x),
+        ScaleForDpi(spec.y), ScaleForDpi(spec.width), ScaleForDpi(spec.height), parent,
+        reinterpret_cast<HMENU>(static_cast<INT_PTR>(spec.id)), ::GetModuleHandleW(nullptr), nullptr);
+    if (!control)
+        ThrowLastError();
+    if (font)
+        ::SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
+    return control;
+}
+
+void ControlHook::Attach(HWND control, Handler handler)
+{
+    Detach();
+    handler_ = std::move(handler);
+    if (!::SetWindowSubclass(control, &ControlHook::Procedure, 1, reinterpret_cast<DWORD_PTR>(this)))
+        ThrowLastError();
+    control_ = control;
+}
+
+void ControlHook::Detach() noexcept
+{
+    if (control_ && ::IsWindow(control_))
+        ::RemoveWindowSubclass(control_, &ControlHook::Procedure, 1);
+    control_ = nullptr;
+}
+
+LRESULT CALLBACK ControlHook::Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam,
+                                        UINT_PTR, DWORD_PTR self) noexcept
+{
+    auto* hook = reinterpret_cast<ControlHook*>(self);
+    if (message == WM_NCDESTROY) {
+        ::RemoveWindowSubclass(window, &ControlHook::Procedure, 1);
+        hook->control_ = nullptr;
+        return ::DefSubclassProc(window, message, wParam, lParam);
+    }
+    if (hook->handler_) {
+        const std::optional<LRESULT> handled =
+            Guarded(std::optional<LRESULT>{LRESULT{0}}, [&] { return hook->handler_(message, wParam, lParam); });
+        if (handled)
+            return *handled;
+    }
+    return ::DefSubclassProc(window, message, wParam, lParam);
+}
+
+std::wstring WindowText(HWND window)
+{
+    std::wstring text(static_cast<size_t>(::GetWindowTextLengthW(window)) + 1, L'\0');
+    text.resize(static_cast<size_t>(::GetWindowTextW(window, text.data(), static_cast<int>(text.size()))));
+    return text;
+}
+
+} // namespace snaprill::win
+
+namespace snaprill::win {
+
+std::optional<SIZE> MeasureLabelText(HWND label) noexcept
+{
+    std::wstring text;
+    try {
+        text = WindowText(label);
+    } catch (...) {
+        return std::nullopt;
+    }
+    if (text.empty())
+        text = L" ";
+    WindowDc dc(label);
+    if (!dc)
+        return std::nullopt;
+    const auto font = reinterpret_cast<HFONT>(::SendMessageW(label, WM_GETFONT, 0, 0));
+    const SelectedObject selected(dc.get(), font ? static_cast<HGDIOBJ>(font) : ::GetStockObject(SYSTEM_FONT));
+    SIZE extent{};
+    TEXTMETRICW metrics{};
+    if (!::GetTextExtentPoint32W(dc.get(), text.c_str(), static_cast<int>(text.size()), &extent) ||
+        !::GetTextMetricsW(dc.get(), &metrics))
+        return std::nullopt;
+    return SIZE{extent.cx, metrics.tmHeight};
+}
+
+void CentreWindowOnScreen(HWND window) noexcept
+{
+    RECT rect{};
+    ::GetWindowRect(window, &rect);
+    const int width = rect.right - rect.left;
+    const int height = rect.bottom - rect.top;
+    ::SetWindowPos(window, nullptr, (::GetSystemMetrics(SM_CXSCREEN) - width) / 2,
+                   (::GetSystemMetrics(SM_CYSCREEN) - height) / 2, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+} // namespace snaprill::win

@@ -1,0 +1,69 @@
+#include "platform/win/Form.h"
+
+#include "platform/win/Application.h"
+#include "platform/win/Controls.h"
+#include "platform/ErrorBoundary.h"
+
+namespace snaprill::win {
+
+void Form::Show()
+{
+    if (!Visible()) {
+        if (NeedsTaskbarEntry())
+            Application::Instance().FormShowing();
+        // A failure in FormShow is reported and the form is shown all the same.
+        Guarded([&] { FormShow(); });
+        ::ShowWindow(Handle(), SW_SHOW);
+    }
+    ::SetForegroundWindow(Handle());
+    ::BringWindowToTop(Handle());
+}
+
+void Form::Hide()
+{
+    if (!Visible())
+        return;
+    ::ShowWindow(Handle(), SW_HIDE);
+    Application::Instance().FormHidden();
+}
+
+void Form::Close(int result)
+{
+    if (inModalRun_) {
+        modalResult_ = result == ModalNone ? ModalCancel : result;
+        return;
+    }
+    Hide();
+}
+
+int Form::ShowModal()
+{
+    return Application::Instance().RunModal(*this);
+}
+
+bool Form::PreTranslateMessage(MSG& message)
+{
+    return isDialog_ && Handle() && ::IsDialogMessageW(Handle(), &message);
+}
+
+LRESULT Form::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    switch (message) {
+    case WM_CLOSE:
+        Close(ModalCancel);
+        return 0;
+    case DM_GETDEFID:
+        if (const int id = DefaultButtonId())
+            return MAKELRESULT(id, DC_HASDEFID);
+        return 0;
+    default:
+        return DefaultHandling(message, wParam, lParam);
+    }
+}
+
+void Form::CenterOnScreen() noexcept
+{
+    CentreWindowOnScreen(Handle());
+}
+
+} // namespace snaprill::win

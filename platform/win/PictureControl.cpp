@@ -1,0 +1,136 @@
+#include "platform/win/PictureControl.h"
+
+#include "platform/win/SystemError.h"
+
+#include <windowsx.h>
+
+#include <vector>
+
+namespace snaprill::win {
+namespace {
+
+Point PointOf(LPARAM lParam)
+{
+    return Point{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+}
+
+} // namespace
+
+void PictureControl::Create(HWND parent, MouseEvents events)
+{
+    events_ = std::move(events);
+    // No CS_DBLCLKS: the second press of a quick double-click arrives as a press like any other.
+    CreateHandle(WindowSpec{
+        .className = L"TImage",
+        .style = WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS,
+        .parentOrOwner = parent,
+    });
+}
+
+void PictureControl::SetPicture(GrabbedBitmap&& picture)
+{
+    ClearPicture();
+    WindowDc screen(nullptr);
+    UniqueMemoryDc dc(::CreateCompatibleDC(screen.get()));
+    if (!dc)
+        ThrowLastError();
+    picture_ = std::move(picture);
+    replacedBitmap_ = ::SelectObject(dc.get(), picture_.bitmap.get());
+    pictureDc_ = std::move(dc);
+    ::InvalidateRect(Handle(), nullptr, FALSE);
+}
+
+void PictureControl::ClearPicture() noexcept
+{
+    if (pictureDc_ && replacedBitmap_)
+        ::SelectObject(pictureDc_.get(), replacedBitmap_);
+    replacedBitmap_ = nullptr;
+    pictureDc_.reset();
+    picture_ = GrabbedBitmap{};
+}
+
+void PictureControl::Invalidate(const RECT& area) noexcept
+{
+    ::InvalidateRect(Handle(), &area, FALSE);
+}
+
+void PictureControl::RepaintNow() noexcept
+{
+    ::UpdateWindow(Handle());
+}
+
+void PictureControl::Paint()
+{
+    // The rubber band invalidates a few one-pixel lines; their bounding box would be the whole
+    // frame, so only the rectangles of the update region itself are copied.
+    UniqueGdiObject region(::CreateRectRgn(0, 0, 0, 0));
+    const bool haveRegion = region && ::GetUpdateRgn(Handle(), static_cast<HRGN>(region.get()), FALSE) > NULLREGION;
+    std::vector<unsigned char> data;
+    if (haveRegion && pictureDc_) {
+        const DWORD size = ::GetRegionData(static_cast<HRGN>(region.get()), 0, nullptr);
+        data.resize(size);
+        if (!size || ::GetRegionData(static_cast<HRGN>(region.get()), size, reinterpret_cast<RGNDATA*>(data.data())) != size)
+            data.clear();
+    }
+    PaintDc paint(Handle());
+    const RECT& area = paint.area();
+    if (!pictureDc_) {
+        ::FillRect(paint.get(), &area, ::GetSysColorBrush(COLOR_BTNFACE));
+        return;
+    }
+    const auto blit = [&](const RECT& r) {
+        ::BitBlt(paint.get(), r.left, r.top, r.right - r.left, r.bottom - r.top, pictureDc_.get(), r.left, r.top,
+                 SRCCOPY);
+    };
+    if (data.empty()) {
+        blit(area);
+        return;
+    }
+    const auto* regionData = reinterpret_cast<const RGNDATA*>(data.data());
+    const auto* rects = reinterpret_cast<const RECT*>(regionData->Buffer);
+    for (DWORD i = 0; i < regionData->rdh.nCount; ++i)
+        blit(rects[i]);
+}
+
+LRESULT PictureControl::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    switch (message) {
+    case WM_PAINT:
+        Paint();
+        return 0;
+    case WM_ERASEBKGND:
+        return 1; // the picture covers everything it paints
+    case WM_LBUTTONDOWN:
+    case WM_RBUTTONDOWN:
+    case WM_MBUTTONDOWN: {
+        const MouseButton button = message == WM_LBUTTONDOWN   ? MouseButton::Left
+                                   : message == WM_RBUTTONDOWN ? MouseButton::Right
+                                                               : MouseButton::Middle;
+        // Pointer positions keep coming while a button is held, wherever the pointer goes.
+        ::SetCapture(Handle());
+        if (events_.down)
+            events_.down(button, PointOf(lParam));
+        return 0;
+    }
+    case WM_LBUTTONUP:
+    case WM_RBUTTONUP:
+    case WM_MBUTTONUP: {
+        const MouseButton button = message == WM_LBUTTONUP   ? MouseButton::Left
+                                   : message == WM_RBUTTONUP ? MouseButton::Right
+                                                             : MouseButton::Middle;
+        if (::GetCapture() == Handle())
+            ::ReleaseCapture();
+        if (events_.up)
+            events_.up(button, PointOf(lParam));
+        return 0;
+    }
+    case WM_MOUSEMOVE:
+        if (events_.move)
+            events_.move(PointOf(lParam));
+        return 0;
+    default:
+        return DefaultHandling(message, wParam, lParam);
+    }
+}
+
+} // namespace snaprill::win

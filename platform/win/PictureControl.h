@@ -1,0 +1,44 @@
+#pragma once
+// A child control that shows a picture unscaled from its top-left corner and reports the mouse.
+// The picture lives in a memory device context, so drawing on it and repainting from it are cheap.
+#include "common/Geometry.h"
+#include "common/MouseButton.h"
+#include "platform/win/ScreenGrab.h"
+#include "platform/win/Window.h"
+
+#include <functional>
+
+namespace snaprill::win {
+
+class PictureControl : public Window {
+public:
+    struct MouseEvents {
+        std::function<void(MouseButton, Point)> down;
+        std::function<void(Point)> move;
+        std::function<void(MouseButton, Point)> up;
+    };
+
+    void Create(HWND parent, MouseEvents events);
+
+    // Replaces the picture; the control owns it until the next SetPicture or ClearPicture.
+    void SetPicture(GrabbedBitmap&& picture);
+    void ClearPicture() noexcept;
+    // The drawing context with the picture selected; null when there is none.
+    HDC PictureDc() const noexcept { return pictureDc_.get(); }
+    // Marks part of the picture as changed; it is repainted in the ordinary way.
+    void Invalidate(const RECT& area) noexcept;
+    void RepaintNow() noexcept;
+
+protected:
+    LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
+
+private:
+    void Paint();
+
+    MouseEvents events_;
+    GrabbedBitmap picture_;
+    UniqueMemoryDc pictureDc_;
+    HGDIOBJ replacedBitmap_ = nullptr;
+};
+
+} // namespace snaprill::win

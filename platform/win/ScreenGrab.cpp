@@ -1,0 +1,55 @@
+#include "platform/win/ScreenGrab.h"
+
+#include "platform/win/SystemError.h"
+
+#include <vector>
+
+namespace snaprill::win {
+
+UniquePalette GetSystemPalette()
+{
+    const HWND focus = ::GetFocus();
+    WindowDc dc(focus);
+    const int entries = dc ? ::GetDeviceCaps(dc.get(), SIZEPALETTE) : 0;
+    const int count = entries > 0 ? entries : 0;
+    // LOGPALETTE declares one entry; its header alone is 4 bytes.
+    std::vector<unsigned char> block(offsetof(LOGPALETTE, palPalEntry) + count * sizeof(PALETTEENTRY));
+    auto* palette = reinterpret_cast<LOGPALETTE*>(block.data());
+    palette->palVersion = 0x300;
+    palette->palNumEntries = static_cast<WORD>(count);
+    if (count > 0)
+        ::GetSystemPaletteEntries(dc.get(), 0, count, palette->palPalEntry);
+    return UniquePalette(::CreatePalette(palette));
+}
+
+GrabbedBitmap CopyRectFromDc(HDC source, const Rect& rect)
+{
+    GrabbedBitmap grabbed;
+    grabbed.width = rect.width();
+    grabbed.height = rect.height();
+    {
+        WindowDc screen(nullptr);
+        ::SetLastError(0);
+        grabbed.bitmap.reset(::CreateCompatibleBitmap(screen.get(), grabbed.width, grabbed.height));
+        if (!grabbed.bitmap)
+            ThrowLastError();
+        UniqueMemoryDc target(::CreateCompatibleDC(screen.get()));
+        if (!target)
+            ThrowLastError();
+        SelectedObject selected(target.get(), grabbed.bitmap.get());
+        ::BitBlt(target.get(), 0, 0, grabbed.width, grabbed.height, source, rect.left, rect.top, SRCCOPY);
+    }
+    // Given after the copy, as the bitmap's own palette.
+    grabbed.palette = GetSystemPalette();
+    return grabbed;
+}
+
+GrabbedBitmap GrabScreenRect(const Rect& rect)
+{
+    WindowDc screen(nullptr);
+    if (!screen)
+        ThrowLastError();
+    return CopyRectFromDc(screen.get(), rect);
+}
+
+} // namespace snaprill::win

@@ -1,0 +1,26 @@
+#pragma once
+// Device-dependent bitmaps in the display's format, copied from a device context, each with the
+// logical palette built from the system palette.
+#include "common/Geometry.h"
+#include "platform/win/Handles.h"
+
+namespace snaprill::win {
+
+struct GrabbedBitmap {
+    UniqueBitmap bitmap;
+    UniquePalette palette; // may be empty: displays without a palette
+    int width = 0;
+    int height = 0;
+};
+
+// The system palette of the display, as a logical palette (null when the system refuses one).
+UniquePalette GetSystemPalette();
+
+// Copies `rect` of `source` into a new bitmap; throws the system's error text (or "Out of system
+// resources") when the bitmap cannot be made.
+GrabbedBitmap CopyRectFromDc(HDC source, const Rect& rect);
+
+// The same from the screen itself.
+GrabbedBitmap GrabScreenRect(const Rect& rect);
+
+} // namespace snaprill::win

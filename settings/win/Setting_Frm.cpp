@@ -1,0 +1,274 @@
+#include "settings/win/Setting_Frm.h"
+
+#include "hotkeys/win/HotKey_Frm.h"
+#include "platform/win/Application.h"
+#include "platform/win/CentredMessage.h"
+#include "platform/win/Controls.h"
+#include "platform/ErrorBoundary.h"
+#include "platform/win/ModulePath.h"
+#include "res/resource.h"
+#include "settings/SettingsPages.h"
+
+#include <commctrl.h>
+
+namespace snaprill::win {
+namespace {
+
+// Layout in pixels at 96 DPI.
+constexpr int ClientWidth = 454;
+constexpr int ClientHeight = 210;
+constexpr int ButtonPanelHeight = 37;
+constexpr int PageTop = 0;
+constexpr int PageHeight = ClientHeight - ButtonPanelHeight;
+constexpr int TreeWidth = 161;
+constexpr int PageWidth = ClientWidth - TreeWidth;
+constexpr int CommandColumnWidth = 170;
+constexpr int TreeIndent = 19;
+
+} // namespace
+
+void TFrmSetting::Messages::ShowMessage(const std::wstring& text)
+{
+    ShowCentredMessage(dialog_.Handle(), text, Application::Instance().Title());
+}
+
+TFrmSetting::TFrmSetting(const Opener& opener)
+    : iniFile_(opener.iniFile), hotKeys_(opener.hotKeys), startup_(startupBox_, autostart_, ModuleFileName())
+{
+    CreateDialogWindow(DialogSpec{
+        .className = L"TFrmSetting",
+        .title = L"Setting",
+        .clientWidth = ClientWidth,
+        .clientHeight = ClientHeight,
+        .owner = opener.owner,
+        .modalFrame = false, // the caption shows the dialog's own icon
+    });
+    icon_.reset(static_cast<HICON>(::LoadImageW(::GetModuleHandleW(nullptr), MAKEINTRESOURCEW(IDI_SETTING),
+                                                IMAGE_ICON, ::GetSystemMetrics(SM_CXSMICON),
+                                                ::GetSystemMetrics(SM_CYSMICON), 0)));
+    if (icon_)
+        ::SendMessageW(Handle(), WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(icon_.get()));
+    CreateControls();
+    FormCreate();
+}
+
+TFrmSetting::~TFrmSetting()
+{
+    DestroyHandle();
+}
+
+void TFrmSetting::CreateControls()
+{
+    const HFONT font = DialogFont();
+    // Creation order is the tab order: the tree, the notebook, the button panel.
+    TreeView = CreateControl(Handle(),
+                             ControlSpec{.className = WC_TREEVIEWW,
+                                         .style = WS_TABSTOP | TVS_HASBUTTONS | TVS_HASLINES | TVS_LINESATROOT,
+                                         .exStyle = WS_EX_CLIENTEDGE,
+                                         .x = 0, .y = 0, .width = TreeWidth, .height = PageHeight},
+                             font);
+    ::SendMessageW(TreeView, TVM_SETINDENT, static_cast<WPARAM>(ScaleForDpi(TreeIndent)), 0);
+    for (const std::wstring_view name : SettingsPageNames) {
+        std::wstring text(name);
+        TVINSERTSTRUCTW node{.hParent = TVI_ROOT, .hInsertAfter = TVI_LAST};
+        node.item.mask = TVIF_TEXT;
+        node.item.pszText = text.data();
+        ::SendMessageW(TreeView, TVM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&node));
+    }
+
+    Notebook.Create(Handle(), TreeWidth, PageTop, PageWidth, PageHeight, Panel::Bevel::None);
+    for (Panel& page : pages_)
+        page.Create(Notebook.Handle(), 0, 0, PageWidth, PageHeight, Panel::Bevel::None, false);
+
+    PnlCommon.Create(pages_[GeneralPage].Handle(), 0, 0, PageWidth, PageHeight,
+                     Panel::Bevel::RaisedInnerLoweredOuter);
+    ChBoxStartup = CreateControl(PnlCommon.Handle(),
+                                 ControlSpec{.className = WC_BUTTONW,
+                                             .text = L"Run on Windows startup",
+                                             .style = WS_TABSTOP | BS_AUTOCHECKBOX,
+                                             .x = 14, .y = 8, .width = 211, .height = 17,
+                                             .id = ChBoxStartupId},
+                                 font);
+    ::SendMessageW(ChBoxStartup, BM_SETCHECK, BST_CHECKED, 0);
+    startupBox_.Attach(ChBoxStartup);
+
+    ListView = CreateControl(pages_[HotKeysPage].Handle(),
+                             ControlSpec{.className = WC_LISTVIEWW,
+                                         .style = WS_TABSTOP | LVS_REPORT | LVS_SINGLESEL,
+                                         .exStyle = WS_EX_CLIENTEDGE,
+                                         .x = 0, .y = 0, .width = PageWidth, .height = PageHeight},
+                             font);
+    ::SendMessageW(ListView, LVM_SETEXTENDEDLISTVIEWSTYLE, LVS_EX_FULLROWSELECT, LVS_EX_FULLROWSELECT);
+    const wchar_t* const headings[] = {L"Command", L"Hot key"};
+    for (int column = 0; column < 2; ++column) {
+        LVCOLUMNW heading{.mask = LVCF_TEXT | LVCF_WIDTH | LVCF_SUBITEM,
+                          .cx = ScaleForDpi(CommandColumnWidth),
+                          .pszText = const_cast<wchar_t*>(headings[column]),
+                          .iSubItem = column};
+        ::SendMessageW(ListView, LVM_INSERTCOLUMNW, static_cast<WPARAM>(column), reinterpret_cast<LPARAM>(&heading));
+    }
+    // The last column takes whatever width the list has left.
+    ::SendMessageW(ListView, LVM_SETCOLUMNWIDTH, 1, MAKELPARAM(LVSCW_AUTOSIZE_USEHEADER, 0));
+    hotKeyList_.Attach(ListView);
+
+    PnlButton.Create(Handle(), 0, PageHeight, ClientWidth, ButtonPanelHeight, Panel::Bevel::None);
+    BtnDefault = CreateControl(PnlButton.Handle(),
+                               ControlSpec{.className = WC_BUTTONW,
+                                           .text = L"Default",
+                                           .style = WS_TABSTOP | BS_PUSHBUTTON,
+                                           .x = 7, .y = 6, .width = 89, .height = 25,
+                                           .id = BtnDefaultId},
+                               font);
+    BtnClose = CreateControl(PnlButton.Handle(),
+                             ControlSpec{.className = WC_BUTTONW,
+                                         .text = L"Close",
+                                         .style = WS_TABSTOP | BS_DEFPUSHBUTTON,
+                                         .x = 372, .y = 6, .width = 75, .height = 25,
+                                         .id = BtnCloseId},
+                             font);
+}
+
+void TFrmSetting::FormCreate()
+{
+    ShowPage(GeneralPage);
+    FillHotKeyList();
+    LoadSettings();
+    // Selecting the first node shows its page, through TreeViewChange.
+    if (const auto first = reinterpret_cast<HTREEITEM>(
+            ::SendMessageW(TreeView, TVM_GETNEXTITEM, TVGN_ROOT, 0)))
+        ::SendMessageW(TreeView, TVM_SELECTITEM, TVGN_CARET, reinterpret_cast<LPARAM>(first));
+}
+
+void TFrmSetting::FormShow()
+{
+    FocusControl(TreeView);
+}
+
+void TFrmSetting::FormClose()
+{
+    // Ends the modal run; the main window destroys the dialog as soon as the run returns.
+    Close(ModalCancel);
+}
+
+void TFrmSetting::FormKeyDown(WORD key)
+{
+    if (key == VK_ESCAPE)
+        Close(ModalCancel);
+}
+
+void TFrmSetting::TreeViewChange(HTREEITEM node)
+{
+    if (!node)
+        return;
+    wchar_t text[256]{};
+    TVITEMW item{.mask = TVIF_TEXT, .hItem = node, .pszText = text, .cchTextMax = 256};
+    if (!::SendMessageW(TreeView, TVM_GETITEMW, 0, reinterpret_cast<LPARAM>(&item)))
+        return;
+    if (const auto page = PageForNode(SettingsPageNames, text))
+        ShowPage(*page);
+}
+
+void TFrmSetting::ChBoxStartupClick()
+{
+    startup_.Changed();
+}
+
+void TFrmSetting::ListViewDblClick()
+{
+    const std::optional<int> row = hotKeyList_.SelectedRow();
+    if (!row)
+        return;
+    TFrmShortCut shortCut(Handle()); // destroyed on every path out of here
+    shortCut.SetCurrentHotKeyText(hotKeyList_.HotKeyCell(*row));
+    shortCut.SetNewHotKeyText(L"None");
+    if (shortCut.ShowModal() != ModalOk)
+        return;
+    FocusControl(ListView);
+    ApplyHotKey(shortCut.NewHotKeyText());
+}
+
+void TFrmSetting::BtnCloseClick()
+{
+    Close(ModalCancel);
+}
+
+void TFrmSetting::BtnDefaultClick() {}
+
+void TFrmSetting::FillHotKeyList()
+{
+    snaprill::FillHotKeyList(hotKeyList_);
+}
+
+void TFrmSetting::LoadSettings()
+{
+    snaprill::LoadSettings(startup_, autostart_, hotKeyList_, iniFile_);
+}
+
+void TFrmSetting::ApplyHotKey(const std::wstring& newText)
+{
+    snaprill::ApplyHotKey(HotKeyChange{hotKeyList_, messages_, hotKeys_, iniFile_}, newText);
+}
+
+void TFrmSetting::ShowPage(std::size_t page)
+{
+    // The new page appears before the old one goes, so the notebook never flashes empty.
+    ::ShowWindow(pages_[page].Handle(), SW_SHOW);
+    for (std::size_t other = 0; other < pages_.size(); ++other)
+        if (other != page)
+            ::ShowWindow(pages_[other].Handle(), SW_HIDE);
+}
+
+bool TFrmSetting::PreTranslateMessage(MSG& message)
+{
+    // Escape closes from the dialog and from every control in it, whatever modifiers are held;
+    // the dialog machinery would see it only without Alt.
+    if ((message.message == WM_KEYDOWN || message.message == WM_SYSKEYDOWN) && Handle() &&
+        (message.hwnd == Handle() || ::IsChild(Handle(), message.hwnd))) {
+        const auto key = static_cast<WORD>(message.wParam);
+        Guarded([&] { FormKeyDown(key); });
+        if (key == VK_ESCAPE)
+            return true;
+    }
+    return DialogForm::PreTranslateMessage(message);
+}
+
+LRESULT TFrmSetting::Notify(const NMHDR& header)
+{
+    if (header.hwndFrom == TreeView && (header.code == TVN_SELCHANGEDW || header.code == TVN_SELCHANGEDA))
+        TreeViewChange(reinterpret_cast<const NMTREEVIEWW&>(header).itemNew.hItem);
+    else if (header.hwndFrom == ListView && header.code == NM_DBLCLK)
+        ListViewDblClick();
+    return 0;
+}
+
+LRESULT TFrmSetting::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    switch (message) {
+    case WM_COMMAND:
+        if (HIWORD(wParam) == BN_CLICKED) {
+            switch (LOWORD(wParam)) {
+            case ChBoxStartupId:
+                ChBoxStartupClick();
+                break;
+            case BtnDefaultId:
+                BtnDefaultClick();
+                break;
+            case BtnCloseId:
+                BtnCloseClick();
+                break;
+            default:
+                break;
+            }
+        }
+        return 0;
+    case WM_NOTIFY:
+        return Notify(*reinterpret_cast<const NMHDR*>(lParam));
+    case WM_CLOSE:
+        FormClose();
+        return 0;
+    default:
+        return DialogForm::HandleMessage(message, wParam, lParam);
+    }
+}
+
+} // namespace snaprill::win

@@ -1,0 +1,220 @@
+#include "tray/win/TrayShell.h"
+
+#include "platform/ErrorBoundary.h"
+#include "platform/win/SystemError.h"
+#include "tray/win/NotifyIconData.h"
+
+#include <shellapi.h>
+
+#include <utility>
+
+namespace snaprill::win {
+namespace {
+
+constexpr wchar_t WindowClassName[] = L"SnaprillTrayWindow";
+
+std::uintptr_t Token(HANDLE handle)
+{
+    return reinterpret_cast<std::uintptr_t>(handle);
+}
+
+} // namespace
+
+class TTrayIcon::ShellPort final : public TrayShellPort {
+public:
+    explicit ShellPort(const TTrayIcon& owner) : owner_(owner) {}
+
+    bool NotifyIcon(NotifyOperation operation, const NotifyRecord& record) override
+    {
+        NOTIFYICONDATAW data = ToNotifyIconData(record);
+        return ::Shell_NotifyIconW(ToShellMessage(operation), &data) != FALSE;
+    }
+
+    Point CursorPos() override
+    {
+        POINT at{};
+        if (!::GetCursorPos(&at))
+            return {};
+        return {at.x, at.y};
+    }
+
+    bool IsKeyDown(ModifierKey key) override
+    {
+        const int virtualKey = key == ModifierKey::Shift ? VK_SHIFT
+                               : key == ModifierKey::Ctrl ? VK_CONTROL
+                                                          : VK_MENU;
+        return ::GetKeyState(virtualKey) < 0;
+    }
+
+    bool IsNotifyWindowEnabled() override { return ::IsWindowEnabled(owner_.NotifyWindow()) != FALSE; }
+
+    void SetForegroundNotifyWindow() override { ::SetForegroundWindow(owner_.NotifyWindow()); }
+
+    void CancelMouseMode() override
+    {
+        const HWND active = ::GetActiveWindow();
+        const HWND focus = ::GetFocus();
+        if (active && focus && ::IsChild(active, focus))
+            ::SendMessageW(focus, WM_CANCELMODE, 0, 0);
+    }
+
+    void ProcessPendingMessages() override
+    {
+        MSG message{};
+        while (::PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+            if (message.message == WM_QUIT) {
+                // The message loop must still see it.
+                ::PostQuitMessage(static_cast<int>(message.wParam));
+                return;
+            }
+            ::TranslateMessage(&message);
+            ::DispatchMessageW(&message);
+        }
+    }
+
+private:
+    const TTrayIcon& owner_;
+};
+
+class TTrayIcon::MenuBinding final : public TrayMenu {
+public:
+    MenuBinding(TPopupMenu& menu, HWND owner) : menu_(menu), owner_(owner) {}
+
+    bool AutoPopup() const override { return menu_.AutoPopup(); }
+    std::size_t ItemCount() const override { return menu_.Count(); }
+    TrayMenuItemState ItemState(std::size_t index) const override
+    {
+        const TMenuItem& item = menu_.Item(index);
+        return {.isDefault = item.Default, .enabled = item.Enabled};
+    }
+    void ClickItem(std::size_t index) override { menu_.Click(index); }
+
+    void TrackPopup(Point at) override
+    {
+        // Without TPM_RETURNCMD the chosen item arrives as WM_COMMAND at the owner after the menu
+        // has closed, so its handler runs outside the menu's modal loop. The result, like that of
+        // every shell action, is not examined.
+        ::TrackPopupMenu(menu_.Handle(), TPM_LEFTALIGN | TPM_RIGHTBUTTON, at.x, at.y, 0, owner_, nullptr);
+    }
+
+private:
+    TPopupMenu& menu_;
+    HWND owner_;
+};
+
+void TTrayIcon::RegisterWindowClass(HINSTANCE instance)
+{
+    static const bool registered = [instance] {
+        const WNDCLASSEXW windowClass{
+            .cbSize = sizeof(WNDCLASSEXW),
+            .lpfnWndProc = &TTrayIcon::WindowProc,
+            .hInstance = instance,
+            .lpszClassName = WindowClassName,
+        };
+        if (!::RegisterClassExW(&windowClass) && ::GetLastError() != ERROR_CLASS_ALREADY_EXISTS)
+            ThrowLastError();
+        return true;
+    }();
+    (void)registered;
+}
+
+UniqueWindow TTrayIcon::CreateHiddenWindow(HINSTANCE instance)
+{
+    // Top-level (no parent) rather than message-only, so that the shell's broadcasts reach it.
+    UniqueWindow window(::CreateWindowExW(WS_EX_TOOLWINDOW, WindowClassName, L"", WS_POPUP, 0, 0, 0, 0,
+                                          nullptr, nullptr, instance, this));
+    if (!window)
+        ThrowLastError();
+    return window;
+}
+
+TTrayIcon::TTrayIcon(HINSTANCE instance)
+{
+    RegisterWindowClass(instance);
+    notifyWindow_ = CreateHiddenWindow(instance);
+    menuWindow_ = CreateHiddenWindow(instance);
+    port_ = std::make_unique<ShellPort>(*this);
+    const UINT taskbarCreated = ::RegisterWindowMessageW(L"TaskbarCreated");
+    // An elevated process would otherwise not hear the broadcast of a shell that is not elevated.
+    if (taskbarCreated != 0)
+        ::ChangeWindowMessageFilterEx(notifyWindow_.get(), taskbarCreated, MSGFLT_ALLOW, nullptr);
+    logic_.emplace(*port_, *this, NotifyWindowInfo{Token(notifyWindow_.get()), taskbarCreated});
+}
+
+TTrayIcon::~TTrayIcon()
+{
+    logic_->Destroy();
+    if (popupMenu_)
+        popupMenu_->RemoveFreeNotification(this);
+    // The windows go while the logic still answers their last messages (with Enabled false).
+    menuWindow_.reset();
+    notifyWindow_.reset();
+}
+
+void TTrayIcon::Loaded()
+{
+    logic_->Loaded();
+}
+
+void TTrayIcon::SetIcon(HICON image)
+{
+    UniqueIcon copy;
+    if (image) {
+        copy.reset(::CopyIcon(image));
+        if (!copy)
+            ThrowLastError();
+    }
+    // The previous image is freed only after the shell has been given the new one.
+    const UniqueIcon previous = std::exchange(icon_, std::move(copy));
+    logic_->SetIcon(Token(icon_.get()));
+}
+
+void TTrayIcon::SetPopupMenu(TPopupMenu* menu)
+{
+    if (menu == popupMenu_)
+        return;
+    if (popupMenu_)
+        popupMenu_->RemoveFreeNotification(this);
+    ForgetPopupMenu();
+    if (!menu)
+        return;
+    menuBinding_ = std::make_unique<MenuBinding>(*menu, menuWindow_.get());
+    popupMenu_ = menu;
+    logic_->SetPopupMenu(menuBinding_.get());
+    menu->AddFreeNotification(this, [this] { ForgetPopupMenu(); });
+}
+
+void TTrayIcon::ForgetPopupMenu()
+{
+    logic_->SetPopupMenu(nullptr);
+    menuBinding_.reset();
+    popupMenu_ = nullptr;
+}
+
+LRESULT CALLBACK TTrayIcon::WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) noexcept
+{
+    if (message == WM_NCCREATE) {
+        const auto* create = reinterpret_cast<const CREATESTRUCTW*>(lParam);
+        ::SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(create->lpCreateParams));
+    }
+    auto* self = reinterpret_cast<TTrayIcon*>(::GetWindowLongPtrW(window, GWLP_USERDATA));
+    if (message == WM_NCDESTROY) {
+        ::SetWindowLongPtrW(window, GWLP_USERDATA, 0);
+        self = nullptr;
+    }
+    if (!self)
+        return ::DefWindowProcW(window, message, wParam, lParam);
+    return Guarded(LRESULT{0}, [&] { return self->HandleMessage(window, message, wParam, lParam); });
+}
+
+LRESULT TTrayIcon::HandleMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (window == menuWindow_.get() && message == WM_COMMAND && HIWORD(wParam) == 0 && popupMenu_ &&
+        popupMenu_->DispatchCommand(LOWORD(wParam)))
+        return 0;
+    if (window == notifyWindow_.get() && logic_ && logic_->HandleTrayMessage(message, lParam))
+        return 0;
+    return ::DefWindowProcW(window, message, wParam, lParam);
+}
+
+} // namespace snaprill::win
