@@ -84,7 +84,8 @@ def log(message: str) -> None:
 
 
 class Bench:
-    def __init__(self, build: Path, exe: Path, quick: bool):
+    def __init__(self, build: Path, exe: Path, quick: bool, other: Optional[Path] = None):
+        self.other = other  # another build of the program, timed beside it at start-up (before/after)
         self.build = build
         self.exe = exe
         self.probe = build / "tools" / "probe.exe"
@@ -106,6 +107,8 @@ class Bench:
         # The reference programs sit beside the program: the same folder, the same start path.
         for name in ("minimal", "bare_overlay", "snaprill_traced", "minimal_traced", "minimal_imports_traced"):
             (s.install_dir / f"bench_{name}.exe").write_bytes((self.tools / f"bench_{name}.exe").read_bytes())
+        if self.other:
+            (s.install_dir / "bench_other_build.exe").write_bytes(self.other.read_bytes())
         return s
 
     def tool(self, s: WineSession, name: str) -> str:
@@ -172,13 +175,13 @@ TRAY_WINDOW_CLASS = "SnaprillTrayWindow"
 class StartRun:
     started: int          # the driver's clock just before `wine <exe>`
     icon: int             # NIM_ADD reached the shell stand-in
-    held: int             # the combination was first seen refused to another process
+    loop: int             # then the icon's window answered a sent message: the program is in its loop
     trace: Optional[list[tuple[str, str, int, int]]] = None  # (call, detail, began, ended)
     entry: int = 0        # the first code of the executable ran (traced builds)
 
     @property
     def ready_ms(self) -> float:
-        return (max(self.icon, self.held) - self.started) / 1e6
+        return (self.loop - self.started) / 1e6
 
 
 def parse_trace(text: str) -> tuple[int, list[tuple[str, str, int, int]]]:
@@ -192,29 +195,41 @@ def parse_trace(text: str) -> tuple[int, list[tuple[str, str, int, int]]]:
     return entry, calls
 
 
+NOT_USER32 = ("Shell_NotifyIconW", "GetModuleFileNameW", "GetPrivateProfileStringW", "CreateSemaphoreW")
+PROCESS_START = "process start → first code of the executable"
+
+
 def start_phases(run: StartRun) -> dict[str, float]:
     """Milliseconds of each step of a traced start. Calls made inside a traced call (a window's
-    WM_CREATE) are counted in it; the program's own code between the calls is what is left."""
+    WM_CREATE) are counted in it; the program's own code between the calls is what is left. The
+    first call into user32 starts USER and loads the display driver, and the first window opens the
+    thread's connection to X, whichever call comes first; they are steps of their own, so that the
+    windows and the tray after them compare like with like."""
     calls = run.trace or []
-    window_calls = ("RegisterClassExW", "CreateWindowExW")
-    tray_calls = ("Shell_NotifyIconW", "LoadImageW", "LoadIconW", "CreatePopupMenu", "AppendMenuW")
-
-    def total(pick) -> float:
-        return sum(e - b for c, d, b, e in calls if pick(c, d)) / 1e6
-    first_window = min((b for c, d, b, e in calls if c in window_calls), default=run.entry)
-    ready = max((e for c, d, b, e in calls if c == "RegisterHotKey"), default=run.entry)
-    phases = {
-        "process start → first code of the executable": (run.entry - run.started) / 1e6,
-        "start-up code before the first window": (first_window - run.entry) / 1e6,
-        "window creation": total(lambda c, d: c in window_calls and d != TRAY_WINDOW_CLASS),
-        "tray (icon, menu, its window, NIM_ADD)": total(lambda c, d: c in tray_calls or d == TRAY_WINDOW_CLASS),
-        "settings read (module path, Setting.ini)": total(
-            lambda c, d: c in ("GetModuleFileNameW", "GetPrivateProfileStringW")),
-        "registration (RegisterHotKey)": total(lambda c, d: c == "RegisterHotKey"),
+    first_user = next((i for i, (c, *_rest) in enumerate(calls) if c not in NOT_USER32), None)
+    first_window = next((i for i, (c, *_rest) in enumerate(calls) if c == "CreateWindowExW"), None)
+    tray_calls = ("Shell_NotifyIconW", "LoadImageW", "LoadIconW", "CopyIcon", "DestroyIcon", "CreatePopupMenu",
+                  "AppendMenuW", "RegisterWindowMessageW", "ChangeWindowMessageFilterEx")
+    steps = {
+        "USER and the display driver start (the first user32 call)": lambda i, c, d: i == first_user,
+        "the first window (opens the thread's X connection)": lambda i, c, d: i == first_window,
+        "further windows (main window, picture control)": lambda i, c, d: c in (
+            "RegisterClassExW", "CreateWindowExW") and d != TRAY_WINDOW_CLASS,
+        "tray (its window, the icon, NIM_ADD)": lambda i, c, d: c in tray_calls or d == TRAY_WINDOW_CLASS,
+        "settings read (module path, Setting.ini)": lambda i, c, d: c in ("GetModuleFileNameW",
+                                                                         "GetPrivateProfileStringW"),
+        "registration (RegisterHotKey)": lambda i, c, d: c == "RegisterHotKey",
     }
-    phases["other calls and the program's own code"] = (ready - first_window) / 1e6 - sum(
-        v for k, v in phases.items() if k not in ("process start → first code of the executable",
-                                                 "start-up code before the first window"))
+    phases = {PROCESS_START: (run.entry - run.started) / 1e6}
+    phases.update({name: 0.0 for name in steps})
+    for i, (c, d, began, ended) in enumerate(calls):
+        for name, picks in steps.items():  # the first step that takes a call has it
+            if picks(i, c, d):
+                phases[name] += (ended - began) / 1e6
+                break
+    ready = max((e for c, d, b_, e in calls if c == "RegisterHotKey"), default=run.entry)
+    phases["other calls and the program's own code"] = (ready - run.entry) / 1e6 - sum(
+        v for k, v in phases.items() if k != PROCESS_START)
     phases["ready, as seen inside (RegisterHotKey returned)"] = (ready - run.started) / 1e6
     return phases
 
@@ -232,8 +247,9 @@ def measure_start(b: Bench, s: WineSession) -> list[Row]:
                 ("program traced", b.beside(s, "snaprill_traced"), MAIN_CLASS, True),
                 ("minimal traced", b.beside(s, "minimal_traced"), MINIMAL_CLASS, True),
                 ("minimal + imports traced", b.beside(s, "minimal_imports_traced"), MINIMAL_CLASS, True)]
+    if b.other:
+        programs.append(("other build", b.beside(s, "other_build"), MAIN_CLASS, False))
     runs: dict[str, list[StartRun]] = {name: [] for name, *_ in programs}
-    lost_races = 0
 
     def one_start(name: str, path: str, cls: str, traced: bool) -> Optional[StartRun]:
         seen = len(shell.lines())
@@ -241,43 +257,50 @@ def measure_start(b: Bench, s: WineSession) -> list[Row]:
         process = s.wine(path, name=f"start-{name.replace(' ', '-')}")
         try:
             icon = shell.wait_for_line(r"^NIM_ADD (\d+)", timeout=30, start=seen)
-            held = shell.wait_for_line(r"^(HELD|NEVER) (\d+)", timeout=30, start=seen)
+            loop = shell.wait_for_line(r"^(NO)?LOOP (\d+)", timeout=30, start=seen)
+            held = shell.wait_for_line(r"^(HELD|FREE) (\d+)", timeout=30, start=seen)
             trace = shell.wait_for_line(r"^TRACE (.*)$", timeout=15, start=seen) if traced else None
             wait_until(lambda: s.find_window(cls) is not None, timeout=15)
+        except TimeoutError as error:
+            raise RuntimeError(f"{name} gave no sign of being ready: {error}") from None
         finally:
             close_window_program(s, process, cls)
-        if held.group(1) == "NEVER":
-            return None
-        run = StartRun(started, int(icon.group(1)), int(held.group(2)))
+            if cls == MAIN_CLASS:
+                # The next build of the program must not find the ended one's instance marker.
+                wait_until(lambda: not s.semaphore_exists(), timeout=10)
+        if loop.group(1) or held.group(1) != "HELD":
+            raise RuntimeError(f"{name} did not reach its message loop holding the combination: "
+                               f"{shell.lines()[seen:]}")
+        run = StartRun(started, int(icon.group(1)), int(loop.group(2)))
         if trace:
             run.entry, run.trace = parse_trace(trace.group(1))
+            registered = max(e for c, d, b_, e in run.trace if c == "RegisterHotKey")
+            if registered > run.loop:
+                raise RuntimeError(f"{name} answered in its loop before RegisterHotKey returned: the sign is "
+                                   "not after the registration")
         return run
 
-    rounds = b.runs(15, 4)
+    rounds = b.runs(25, 4)
     for round_ in range(rounds + 1):  # the first round warms the caches and is not counted
         for name, path, cls, traced in programs:
-            for _attempt in range(4):
-                run = one_start(name, path, cls, traced)
-                if run is not None:
-                    break
-                lost_races += 1  # the program's registration met the watcher's try; run it again
-            if run is None:
-                raise RuntimeError(f"{name} never held the combination")
+            run = one_start(name, path, cls, traced)
             if round_ > 0:
                 runs[name].append(run)
     shell.end()
 
     ready = {name: Stat([r.ready_ms for r in rs]) for name, rs in runs.items()}
-    row = ratio_row("Start of the process → ready: tray icon added (NIM_ADD reaches the shell) and the capture "
-                    "combination held", ready["program"], ready["minimal"], "ms", 1.1,
+    row = ratio_row("Start of the process → ready: tray icon added (NIM_ADD reaches the shell), message loop "
+                    "entered, capture combination held", ready["program"], ready["minimal"], "ms", 1.1,
                     ref_name="minimal program (hidden window, NIM_ADD, RegisterHotKey):")
-    icon_to_held = {name: Stat([(r.held - r.icon) / 1e6 for r in runs[name]]) for name in ("program", "minimal")}
-    notes.append(f"icon added → combination seen held: program {icon_to_held['program'].text('ms', 2)}, minimal "
-                 f"{icon_to_held['minimal'].text('ms', 2)} (the watcher tries every 0.5 ms)")
-    notes.append(f"runs repeated because the program's registration met the watcher's try: {lost_races}")
+    icon_to_loop = {name: Stat([(r.loop - r.icon) / 1e6 for r in runs[name]]) for name in ("program", "minimal")}
+    notes.append(f"icon added → message loop answers: program {icon_to_loop['program'].text('ms', 2)}, minimal "
+                 f"{icon_to_loop['minimal'].text('ms', 2)}; in every run the combination was then held")
     notes.append("traced bench builds, ready: " + "; ".join(f"{n} {ready[n].text('ms')}" for n in
                                                            ("program traced", "minimal traced",
                                                             "minimal + imports traced")))
+    if b.other:
+        notes.append(f"the other build ({b.other.name}), the same rounds: {ready['other build'].text('ms')}, "
+                     f"{ready['other build'].median / ready['minimal'].median:.2f}× the minimal program")
     row.notes = notes
 
     # Where the time goes, from the traced builds of the same rounds; every traced call on the log.
@@ -298,11 +321,12 @@ def measure_start(b: Bench, s: WineSession) -> list[Row]:
         ours, ref = median("program traced", key), median("minimal traced", key)
         rows.append(Row(f"Start-up step: {key}", ours.text("ms", 2), "minimal program: " + ref.text("ms", 2),
                         f"{ours.median - ref.median:+.2f} ms", "", "breakdown"))
-        if key.startswith("process start"):
+        if key == PROCESS_START:
             imports = median("minimal + imports traced", key)
-            rows.append(Row("Start-up step: … of it comctl32, version and the manifest (the minimal program with "
-                            "the program's resources and those imports)", "", "minimal + imports: " +
-                            imports.text("ms", 2), f"{imports.median - ref.median:+.2f} ms", "", "breakdown"))
+            rows.append(Row("Start-up step: … of it the manifest, the resources and version.dll (the minimal "
+                            "program with the program's resources and its one further import; comctl32 is "
+                            "loaded with the first dialog)", "", "minimal + these: " + imports.text("ms", 2),
+                            f"{imports.median - ref.median:+.2f} ms", "", "breakdown"))
     return rows
 
 
@@ -637,10 +661,12 @@ def main(argv: list[str]) -> int:
     parser.add_argument("--build", default=str(ROOT / "build" / "windows"))
     parser.add_argument("--results", help="also write the table as Markdown to this file")
     parser.add_argument("--quick", action="store_true", help="fewer repetitions (a smoke run, not for figures)")
+    parser.add_argument("--other-build", help="another build of the program to time beside it at start-up "
+                        "(for a before/after comparison)")
     parser.add_argument("--only", default="", help="comma-separated: size,start,hotkey,outline,clipboard,footprint,idle")
     args = parser.parse_args(argv)
     exe = Path(os.environ.get("SNAPRILL_EXE") or ROOT / "dist" / "Snaprill.exe")
-    b = Bench(Path(args.build), exe, args.quick)
+    b = Bench(Path(args.build), exe, args.quick, Path(args.other_build) if args.other_build else None)
     only = {n for n in args.only.split(",") if n}
     wanted = lambda name: not only or name in only  # noqa: E731
 

@@ -56,10 +56,10 @@ void TFrmMain::CreateTrayIcon()
     TrayIcon->SetActive(false);
     TrayIcon->SetHint(L"Захват изображения");
     TrayIcon->SetPopupMenu(&PMenu);
-    const UniqueIcon image(static_cast<HICON>(::LoadImageW(
+    // The loaded image is the component's own: nothing else uses it, so no copy is made.
+    TrayIcon->AdoptIcon(UniqueIcon(static_cast<HICON>(::LoadImageW(
         ::GetModuleHandleW(nullptr), MAKEINTRESOURCEW(IDI_SNAPRILL), IMAGE_ICON,
-        ::GetSystemMetrics(SM_CXSMICON), ::GetSystemMetrics(SM_CYSMICON), LR_DEFAULTCOLOR)));
-    TrayIcon->SetIcon(image.get());
+        ::GetSystemMetrics(SM_CXSMICON), ::GetSystemMetrics(SM_CYSMICON), LR_DEFAULTCOLOR))));
     TrayIcon->SetActive(true);
 }
 

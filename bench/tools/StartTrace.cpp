@@ -56,8 +56,9 @@ void Report()
     std::string text = "entry " + std::to_string(entered);
     for (int i = 0; i < noteCount; ++i) {
         char line[160];
-        std::snprintf(line, sizeof line, ";%s %ls %lld %lld", notes[i].call, notes[i].detail[0] ? notes[i].detail : L"-",
-                      static_cast<long long>(notes[i].began), static_cast<long long>(notes[i].ended));
+        const Note& note = notes[i];
+        std::snprintf(line, sizeof line, ";%s %ls %lld %lld", note.call, note.detail[0] ? note.detail : L"-",
+                      static_cast<long long>(note.began), static_cast<long long>(note.ended));
         text += line;
     }
     if (const HWND shell = ::FindWindowW(L"Shell_TrayWnd", nullptr)) {
@@ -85,6 +86,10 @@ decltype(&::GetModuleFileNameW) realGetModuleFileNameW;
 decltype(&::GetPrivateProfileStringW) realGetPrivateProfileStringW;
 decltype(&::RegisterHotKey) realRegisterHotKey;
 decltype(&::CreateSemaphoreW) realCreateSemaphoreW;
+decltype(&::CopyIcon) realCopyIcon;
+decltype(&::DestroyIcon) realDestroyIcon;
+decltype(&::RegisterWindowMessageW) realRegisterWindowMessageW;
+decltype(&::ChangeWindowMessageFilterEx) realChangeWindowMessageFilterEx;
 
 HWND WINAPI TracedCreateWindowExW(DWORD ex, LPCWSTR cls, LPCWSTR title, DWORD style, int x, int y, int w, int h,
                                   HWND parent, HMENU menu, HINSTANCE instance, LPVOID param)
@@ -154,6 +159,30 @@ HANDLE WINAPI TracedCreateSemaphoreW(LPSECURITY_ATTRIBUTES security, LONG initia
     return realCreateSemaphoreW(security, initial, maximum, name);
 }
 
+HICON WINAPI TracedCopyIcon(HICON icon)
+{
+    const Scope scope("CopyIcon");
+    return realCopyIcon(icon);
+}
+
+BOOL WINAPI TracedDestroyIcon(HICON icon)
+{
+    const Scope scope("DestroyIcon");
+    return realDestroyIcon(icon);
+}
+
+UINT WINAPI TracedRegisterWindowMessageW(LPCWSTR name)
+{
+    const Scope scope("RegisterWindowMessageW", name);
+    return realRegisterWindowMessageW(name);
+}
+
+BOOL WINAPI TracedChangeWindowMessageFilterEx(HWND window, UINT message, DWORD action, PCHANGEFILTERSTRUCT status)
+{
+    const Scope scope("ChangeWindowMessageFilterEx");
+    return realChangeWindowMessageFilterEx(window, message, action, status);
+}
+
 BOOL WINAPI TracedRegisterHotKey(HWND window, int id, UINT modifiers, UINT key)
 {
     BOOL result;
@@ -195,6 +224,10 @@ void PatchImports()
         MakeHook("GetPrivateProfileStringW", &TracedGetPrivateProfileStringW, realGetPrivateProfileStringW),
         MakeHook("RegisterHotKey", &TracedRegisterHotKey, realRegisterHotKey),
         MakeHook("CreateSemaphoreW", &TracedCreateSemaphoreW, realCreateSemaphoreW),
+        MakeHook("CopyIcon", &TracedCopyIcon, realCopyIcon),
+        MakeHook("DestroyIcon", &TracedDestroyIcon, realDestroyIcon),
+        MakeHook("RegisterWindowMessageW", &TracedRegisterWindowMessageW, realRegisterWindowMessageW),
+        MakeHook("ChangeWindowMessageFilterEx", &TracedChangeWindowMessageFilterEx, realChangeWindowMessageFilterEx),
     };
     auto* const base = reinterpret_cast<BYTE*>(::GetModuleHandleW(nullptr));
     const auto* dos = reinterpret_cast<const IMAGE_DOS_HEADER*>(base);

@@ -5,12 +5,12 @@
 // reached the shell and the combination is held.
 //
 // Built once more with BENCH_PROGRAM_IMPORTS, together with the program's resources: the same, with
-// the program's manifest (common controls 6, DPI awareness) and the system DLLs the program
-// imports beyond these (comctl32, version), for the start-up breakdown.
+// the program's manifest (common controls 6, DPI awareness) and the one system DLL the program
+// imports beyond those the minimal program loads anyway (version; advapi32 and gdi32 come with
+// shell32 and user32), for the start-up breakdown.
 #include <windows.h>
 #include <shellapi.h>
 #ifdef BENCH_PROGRAM_IMPORTS
-#include <commctrl.h>
 #include <winver.h>
 #endif
 
@@ -20,11 +20,8 @@ constexpr UINT IconCallbackMessage = WM_APP + 1;
 constexpr int CaptureHotKeyId = 170;
 
 #ifdef BENCH_PROGRAM_IMPORTS
-// Referenced, never called: the loader then loads these DLLs at start, as it does for the program.
-[[maybe_unused]] void* volatile programImports[] = {
-    reinterpret_cast<void*>(&::InitCommonControlsEx),
-    reinterpret_cast<void*>(&::GetFileVersionInfoSizeW),
-};
+// Referenced, never called: the loader then loads the DLL at start, as it does for the program.
+[[maybe_unused]] void* volatile programImport = reinterpret_cast<void*>(&::GetFileVersionInfoSizeW);
 #endif
 
 LRESULT CALLBACK MinimalProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) noexcept

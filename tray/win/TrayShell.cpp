@@ -78,7 +78,7 @@ private:
 
 class TTrayIcon::MenuBinding final : public TrayMenu {
 public:
-    MenuBinding(TPopupMenu& menu, HWND owner) : menu_(menu), owner_(owner) {}
+    MenuBinding(TPopupMenu& menu, TTrayIcon& owner) : menu_(menu), owner_(owner) {}
 
     bool AutoPopup() const override { return menu_.AutoPopup(); }
     std::size_t ItemCount() const override { return menu_.Count(); }
@@ -94,12 +94,13 @@ public:
         // Without TPM_RETURNCMD the chosen item arrives as WM_COMMAND at the owner after the menu
         // has closed, so its handler runs outside the menu's modal loop. The result, like that of
         // every shell action, is not examined.
-        ::TrackPopupMenu(menu_.Handle(), TPM_LEFTALIGN | TPM_RIGHTBUTTON, at.x, at.y, 0, owner_, nullptr);
+        ::TrackPopupMenu(menu_.Handle(), TPM_LEFTALIGN | TPM_RIGHTBUTTON, at.x, at.y, 0, owner_.MenuWindow(),
+                         nullptr);
     }
 
 private:
     TPopupMenu& menu_;
-    HWND owner_;
+    TTrayIcon& owner_;
 };
 
 void TTrayIcon::RegisterWindowClass(HINSTANCE instance)
@@ -118,21 +119,20 @@ void TTrayIcon::RegisterWindowClass(HINSTANCE instance)
     (void)registered;
 }
 
-UniqueWindow TTrayIcon::CreateHiddenWindow(HINSTANCE instance)
+UniqueWindow TTrayIcon::CreateHiddenWindow()
 {
     // Top-level (no parent) rather than message-only, so that the shell's broadcasts reach it.
     UniqueWindow window(::CreateWindowExW(WS_EX_TOOLWINDOW, WindowClassName, L"", WS_POPUP, 0, 0, 0, 0,
-                                          nullptr, nullptr, instance, this));
+                                          nullptr, nullptr, instance_, this));
     if (!window)
         ThrowLastError();
     return window;
 }
 
-TTrayIcon::TTrayIcon(HINSTANCE instance)
+TTrayIcon::TTrayIcon(HINSTANCE instance) : instance_(instance)
 {
     RegisterWindowClass(instance);
-    notifyWindow_ = CreateHiddenWindow(instance);
-    menuWindow_ = CreateHiddenWindow(instance);
+    notifyWindow_ = CreateHiddenWindow();
     port_ = std::make_unique<ShellPort>(*this);
     const UINT taskbarCreated = ::RegisterWindowMessageW(L"TaskbarCreated");
     // An elevated process would otherwise not hear the broadcast of a shell that is not elevated.
@@ -164,9 +164,21 @@ void TTrayIcon::SetIcon(HICON image)
         if (!copy)
             ThrowLastError();
     }
+    AdoptIcon(std::move(copy));
+}
+
+void TTrayIcon::AdoptIcon(UniqueIcon image)
+{
     // The previous image is freed only after the shell has been given the new one.
-    const UniqueIcon previous = std::exchange(icon_, std::move(copy));
+    const UniqueIcon previous = std::exchange(icon_, std::move(image));
     logic_->SetIcon(Token(icon_.get()));
+}
+
+HWND TTrayIcon::MenuWindow()
+{
+    if (!menuWindow_)
+        menuWindow_ = CreateHiddenWindow();
+    return menuWindow_.get();
 }
 
 void TTrayIcon::SetPopupMenu(TPopupMenu* menu)
@@ -178,7 +190,7 @@ void TTrayIcon::SetPopupMenu(TPopupMenu* menu)
     ForgetPopupMenu();
     if (!menu)
         return;
-    menuBinding_ = std::make_unique<MenuBinding>(*menu, menuWindow_.get());
+    menuBinding_ = std::make_unique<MenuBinding>(*menu, *this);
     popupMenu_ = menu;
     logic_->SetPopupMenu(menuBinding_.get());
     menu->AddFreeNotification(this, [this] { ForgetPopupMenu(); });
