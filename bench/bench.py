@@ -92,7 +92,7 @@ class Bench:
         self.tools = build / "bench"
         self.quick = quick
         for path in (self.exe, self.probe, *(self.tools / f"bench_{n}.exe" for n in
-                                             ("minimal", "bare_overlay", "ready_clock", "outline", "clipboard",
+                                             ("minimal", "bare_overlay", "ready_clock", "outline", "confirm",
                                               "procinfo", "snaprill_traced", "minimal_traced",
                                               "minimal_imports_traced"))):
             if not path.exists():
@@ -168,6 +168,7 @@ def close_window_program(s: WineSession, process: subprocess.Popen, cls: str) ->
 # Start of the process to "ready": the icon added and the capture combination held
 
 VK_F8 = 0x77
+VK_F9 = 0x78
 TRAY_WINDOW_CLASS = "SnaprillTrayWindow"
 
 
@@ -361,42 +362,47 @@ def first_full_paint(watch: xlib.ScreenWatch, display: xlib.Display, width: int,
     raise TimeoutError("the overlay was not painted in full within the timeout")
 
 
-def hotkey_trials(b: Bench, s: WineSession, hide: Callable[[], None], runs: int) -> list[float]:
-    focus = s.start_focus_window()
-    times = []
-    with xlib.Display(s.display) as display:
-        for run in range(runs + 1):
-            s.focus_x_window(focus.x_window)
-            time.sleep(0.3)
-            watch = xlib.ScreenWatch(display)
-            try:
-                sent = display.key("F8")
-                latency = first_full_paint(watch, display, s.screen_width, s.screen_height, sent)
-            finally:
-                watch.close()
-            if run > 0:
-                times.append(latency)
-            hide()
-    return times
+def hotkey_trial(s: WineSession, display: xlib.Display, focus_x: int, key: str) -> float:
+    s.focus_x_window(focus_x)
+    time.sleep(0.3)
+    watch = xlib.ScreenWatch(display)
+    try:
+        sent = display.key(key)
+        return first_full_paint(watch, display, s.screen_width, s.screen_height, sent)
+    finally:
+        watch.close()
 
 
 def measure_hotkey(b: Bench, s: WineSession) -> Row:
-    log("hotkey → first complete paint: program, then the bare overlay")
+    log("hotkey → first complete paint: program (F8) and the bare overlay (F9), alternating")
     runs = b.runs(15, 5)
-    program = s.start_program()
-    ours = hotkey_trials(b, s, lambda: (s.post_message(MAIN_CLASS, WM_KEYDOWN, VK_ESCAPE), s.wait_overlay(False)),
-                         runs)
-    close_window_program(s, program, MAIN_CLASS)
-    bare = s.wine(b.beside(s, "bare_overlay"), name="bare-overlay")
+    program = s.start_program(wait_ready=True)
+    bare = s.wine(b.beside(s, "bare_overlay"), hex(VK_F9), name="bare-overlay")
     wait_until(lambda: s.find_window(BARE_OVERLAY_CLASS) is not None, timeout=15)
+    focus = s.start_focus_window()
+
+    def hide_program():
+        s.post_message(MAIN_CLASS, WM_KEYDOWN, VK_ESCAPE)
+        s.wait_overlay(False)
 
     def hide_bare():
         s.post_message(BARE_OVERLAY_CLASS, WM_APP)
         wait_until(lambda: s.window_visible(BARE_OVERLAY_CLASS) is False, timeout=10)
-    reference = hotkey_trials(b, s, hide_bare, runs)
+    ours, reference = [], []
+    with xlib.Display(s.display) as display:
+        for run in range(runs + 1):  # the first round warms up
+            latency = hotkey_trial(s, display, focus.x_window, "F8")
+            hide_program()
+            bare_latency = hotkey_trial(s, display, focus.x_window, "F9")
+            hide_bare()
+            if run > 0:
+                ours.append(latency)
+                reference.append(bare_latency)
+    close_window_program(s, program, MAIN_CLASS)
     close_window_program(s, bare, BARE_OVERLAY_CLASS)
     return ratio_row(f"F8 (XTEST key event) → overlay's first complete paint, {s.screen_width}×{s.screen_height}",
-                     Stat(ours), Stat(reference), "ms", 2.0)
+                     Stat(ours), Stat(reference), "ms", 2.0,
+                     ref_name="bare full-screen BitBlt overlay (on F9, alternating):")
 
 
 # --------------------------------------------------------------------------------------------
@@ -413,11 +419,12 @@ def tool_lines(s: WineSession, path: str, *args, timeout: float = 240) -> list[s
 
 
 def per_size(lines: list[str], mode: str) -> dict[str, list[float]]:
+    """Microseconds per move of each screen size, without each series' first run (it warms up)."""
     sizes: dict[str, list[float]] = {}
     for line in lines:
-        m = re.match(rf"^{mode} (\d+x\d+) run \d+ ([\d.]+)$", line)
-        if m:
-            sizes.setdefault(m.group(1), []).append(float(m.group(2)))
+        m = re.match(rf"^{mode} (\d+x\d+) run (\d+) ([\d.]+)$", line)
+        if m and int(m.group(2)) > 0:
+            sizes.setdefault(m.group(1), []).append(float(m.group(3)))
     return sizes
 
 
@@ -429,38 +436,42 @@ def within(figure: str, small: Stat, large: Stat, unit: str, limit: float, digit
 
 
 def measure_outline(b: Bench, s: WineSession, large: Optional[WineSession]) -> list[Row]:
-    log("rubber-band move: in memory, then painted in a full-screen window at each screen size")
-    runs = b.runs(11, 5)
+    log("rubber-band move: in memory, then painted in a full-screen window at each screen size, "
+        "then scaled with the screen beside the bare limit")
+    runs = b.runs(12, 5)  # the first run of each series warms up
+    if tool_lines(s, b.tool(s, "outline"), "check") != ["check same"]:
+        raise RuntimeError("the bare outline does not flip the overlay's pixels: the reference is not the same work")
     memory = per_size(tool_lines(s, b.tool(s, "outline"), "memory", runs, 4000), "memory")
-    rows = [within("One rubber-band move, outline only (InvertFrameOutline off + on, memory DC)",
+    rows = [within("One rubber-band move, outline only (InvertFrameOutline off + on, memory DC), the same frames",
                    Stat(memory["1280x800"]), Stat(memory["3840x2160"]), "µs", 0.30, 2)]
-    if large is not None:
-        small_window = per_size(tool_lines(s, b.tool(s, "outline"), "window", runs, 400), "window")["1280x800"]
-        large_window = per_size(tool_lines(large, b.tool(large, "outline"), "window", runs, 400),
-                                "window")["3840x2160"]
-        rows.append(within("One rubber-band move with invalidation + immediate paint (PictureControl, real screen)",
-                           Stat(small_window), Stat(large_window), "µs", 0.30, 1))
-        # Not a target: the same drag made on each screen in proportion to it (3× the frame on 4K).
-        small_scaled = per_size(tool_lines(s, b.tool(s, "outline"), "window-scaled", runs, 400), "scaled")["1280x800"]
-        large_scaled = per_size(tool_lines(large, b.tool(large, "outline"), "window-scaled", runs, 400),
-                                "scaled")["3840x2160"]
-        row = within("For comparison: the same, frames scaled with the screen (3× wider and taller on 3840×2160)",
-                     Stat(small_scaled), Stat(large_scaled), "µs", 0.30, 1)
-        row.target, row.verdict = "(no target)", "information"
-        rows.append(row)
+    if large is None:
+        return rows
+    small_window = per_size(tool_lines(s, b.tool(s, "outline"), "window", runs, 400), "window")["1280x800"]
+    large_window = per_size(tool_lines(large, b.tool(large, "outline"), "window", runs, 400), "window")["3840x2160"]
+    rows.append(within("One rubber-band move with invalidation + immediate paint (PictureControl, real screen), "
+                       "the same frames", Stat(small_window), Stat(large_window), "µs", 0.30, 1))
+    # What a user feels: the same drag made on each screen in proportion to it (3× the frame on 4K),
+    # beside a bare window that inverts the same segments and blits the same rectangles.
+    for session, size in ((s, "1280x800"), (large, "3840x2160")):
+        lines = tool_lines(session, b.tool(session, "outline"), "window-scaled", runs, 400)
+        ours, bare = per_size(lines, "scaled")[size], per_size(lines, "bare")[size]
+        rows.append(ratio_row(f"Rubber-band move as felt, {size.replace('x', '×')}: the frame scaled with the screen, "
+                              "outline off + on, painted at once", Stat(ours), Stat(bare), "µs", 1.5, 1,
+                              ref_name="bare PatBlt of the same segments + blit of the same rectangles:"))
     return rows
 
 
-def measure_clipboard(b: Bench, s: WineSession) -> Row:
-    log("confirming click → clipboard, 1000×600")
-    lines = tool_lines(s, b.tool(s, "clipboard"), b.runs(31, 9), 1000, 600)
+def measure_confirm(b: Bench, s: WineSession) -> Row:
+    log("confirming click → clipboard (erase, repaint, copy, hide), 1000×600: program and bare, alternating")
+    lines = tool_lines(s, b.tool(s, "confirm"), b.runs(31, 9), 1000, 600)
     wrong = [line for line in lines if line.endswith("wrong")]
     if wrong:
-        raise RuntimeError(f"the clipboard did not hold the image: {wrong[:3]}")
-    ours = [float(line.split()[1]) for line in lines if line.startswith("program ")][1:]
+        raise RuntimeError(f"the clipboard did not hold the image, or the overlay stayed: {wrong[:3]}")
+    ours = [float(line.split()[1]) for line in lines if line.startswith("program ")][1:]  # run 0 warms up
     bare = [float(line.split()[1]) for line in lines if line.startswith("bare ")][1:]
-    return ratio_row("Confirming click → image on the clipboard, 1000×600 (CopyRectFromDc + CopyToClipboard)",
-                     Stat([v / 1000 for v in ours]), Stat([v / 1000 for v in bare]), "ms", 1.5, 2)
+    return ratio_row("Confirming click, whole (erase the frame, immediate repaint, copy to the clipboard, hide), "
+                     "1000×600 frame, in process", Stat([v / 1000 for v in ours]), Stat([v / 1000 for v in bare]),
+                     "ms", 1.5, 2, ref_name="bare PatBlt erase + paint + BitBlt + SetClipboardData + hide:")
 
 
 # --------------------------------------------------------------------------------------------
@@ -628,17 +639,14 @@ def measure_idle(b: Bench, s: WineSession) -> Row:
 
 
 def measure_size(b: Bench) -> Row:
+    """The file as shipped, byte for byte (it is linked stripped), and what it imports."""
     size = b.exe.stat().st_size
-    stripped_copy = Path("/tmp") / f"snaprill-bench-stripped-{os.getpid()}.exe"
-    subprocess.run(["x86_64-w64-mingw32-strip", "-o", str(stripped_copy), str(b.exe)], check=True)
-    stripped = stripped_copy.stat().st_size
-    stripped_copy.unlink()
     dump = subprocess.run(["x86_64-w64-mingw32-objdump", "-p", str(b.exe)], capture_output=True, text=True,
                           check=True).stdout
     dlls = sorted({m.lower() for m in re.findall(r"DLL Name: (\S+)", dump)})
     foreign = [d for d in dlls if d not in SYSTEM_DLLS and not d.startswith("api-ms-win-")]
-    ok = stripped <= 256 * 1024 and not foreign
-    return Row("Size of dist/Snaprill.exe", f"{size / 1024:.1f} KiB as built, {stripped / 1024:.1f} KiB stripped",
+    ok = size <= 256 * 1024 and not foreign
+    return Row(f"Size of {b.exe.name} as shipped ({b.exe})", f"{size / 1024:.1f} KiB ({size:,} bytes)",
                "imports: " + ", ".join(dlls), "", "≤ 256 KiB, only system DLLs",
                "met" if ok else "NOT met" + (f" (imports {foreign})" if foreign else ""))
 
@@ -681,7 +689,7 @@ def main(argv: list[str]) -> int:
             if wanted("hotkey"):
                 rows.append(measure_hotkey(b, s))
             if wanted("clipboard"):
-                rows.append(measure_clipboard(b, s))
+                rows.append(measure_confirm(b, s))
             if wanted("outline"):
                 with b.session("3840x2160x24") as large:
                     rows.extend(measure_outline(b, s, large))
