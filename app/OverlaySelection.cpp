@@ -54,6 +54,11 @@ void OverlaySelection::Deactivated()
     HideAndReset();
 }
 
+void OverlaySelection::DisplayChanged()
+{
+    HideAndReset();
+}
+
 void OverlaySelection::CaptureFrame()
 {
     DrawFrame();

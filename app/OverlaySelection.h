@@ -45,6 +45,9 @@ public:
     void KeyDown(uint16_t key);
     // The overlay lost activation to another program.
     void Deactivated();
+    // The display's mode or layout changed under the overlay: the frozen picture is no longer the
+    // screen, so the overlay leaves without copying and the next showing grabs the new screen.
+    void DisplayChanged();
 
     // Removes the finished frame and puts the framed rectangle on the clipboard. A frame of zero
     // width or height copies nothing, so an empty capture never destroys the clipboard's content.

@@ -193,6 +193,10 @@ LRESULT TFrmMain::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam)
     case WM_KEYDOWN:
         FormKeyDown(static_cast<WORD>(wParam));
         return DefaultHandling(message, wParam, lParam);
+    case WM_DISPLAYCHANGE:
+        if (Visible())
+            Selection.DisplayChanged();
+        return DefaultHandling(message, wParam, lParam);
     case WM_SIZE:
         ::MoveWindow(Img.Handle(), 0, 0, LOWORD(lParam), HIWORD(lParam), FALSE);
         return 0;

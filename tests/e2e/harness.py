@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Wine + Xvfb sessions for the end-to-end tests of Snaprill (standard library only).
 
-A `WineSession` gives one test (or one test class) a private X display (Xvfb), a throwaway
+A `WineSession` gives one test (or one test class) a private X display (Xvfb, or Xorg with the
+dummy video driver where the display's mode or its monitors must change), a throwaway
 WINEPREFIX, the program installed in a folder of its own inside that prefix, and helpers to drive
 it with real X input and to observe it from another Wine process (the probe tool), from X
 (xdotool, xclip, import) and from disk (Setting.ini, the registry through `wine reg`).
@@ -15,8 +16,13 @@ Everything the session starts is ended by PID, followed by `wineserver -k` for i
 on every path out (normal end, exception, KeyboardInterrupt, SIGTERM, interpreter exit). Nothing
 is ever killed by name.
 
+    with WineSession(server="dummy") as s:     # Xorg's dummy driver: xrandr works
+        s.start_program()
+        s.set_screen_mode(1024, 768)
+        s.add_monitor(1024, 768, "right-of")
+
 Command line:
-    harness.py exec [--screen WxHxD] [--no-cache] -- command [args...]
+    harness.py exec [--screen WxHxD] [--server xvfb|dummy] [--no-cache] -- command [args...]
         runs the command with the session's WINEPREFIX and DISPLAY (ctest of the Windows side)
     harness.py prepare-prefix
         builds the cached pristine prefix now (sessions otherwise build it on first use)
@@ -67,6 +73,10 @@ SETTINGS_FILE = "Setting.ini"
 RUN_KEY = r"HKLM\Software\Microsoft\Windows\CurrentVersion\Run"
 AUTOSTART_VALUE = "Snaprill"
 DEFAULT_INSTALL_FOLDER = r"Program Files\Snaprill Test"
+
+# The dummy Xorg server's configuration, and the outputs it offers (the first is the primary).
+XORG_DUMMY_CONFIG = Path(__file__).resolve().parent / "xorg-dummy.conf"
+DUMMY_OUTPUTS = ("DUMMY0", "DUMMY1")
 
 # Window messages and hotkey modifiers used by tests.
 WM_NULL = 0x0000
@@ -502,6 +512,14 @@ class ProbeResult:
 
 
 @dataclasses.dataclass
+class MonitorInfo:
+    """A monitor as a Wine process enumerates it (EnumDisplayMonitors)."""
+    rect: tuple[int, int, int, int]
+    primary: bool
+    device: str
+
+
+@dataclasses.dataclass
 class WindowInfo:
     """A window as the probe lists it (children: id and parent; top-level windows: pid and owner)."""
     hwnd: int
@@ -599,13 +617,19 @@ def _install_signal_handlers() -> None:
 
 
 class WineSession:
-    """One Xvfb display, one throwaway WINEPREFIX, and everything started in them.
+    """One X display, one throwaway WINEPREFIX, and everything started in them.
 
+    The display is Xvfb (server="xvfb"), which keeps its start mode, or Xorg with the dummy video
+    driver (server="dummy"), whose mode and monitors change through xrandr while programs run.
     Use as a context manager (or call start() and close()); close() is safe to call more than once."""
 
     def __init__(self, screen: str = "1280x800x24", install_folder: str = DEFAULT_INSTALL_FOLDER,
                  exe: Optional[Union[str, Path]] = None, probe: Optional[Union[str, Path]] = None,
-                 use_prefix_cache: bool = True, keep: Optional[bool] = None, tmp_root: Optional[str] = None):
+                 use_prefix_cache: bool = True, keep: Optional[bool] = None, tmp_root: Optional[str] = None,
+                 server: str = "xvfb"):
+        if server not in ("xvfb", "dummy"):
+            raise ValueError(f"unknown X server {server!r} (xvfb or dummy)")
+        self.server = server
         self.screen = screen
         self.screen_width, self.screen_height = (int(v) for v in screen.split("x")[:2])
         self.install_folder = install_folder
@@ -619,7 +643,7 @@ class WineSession:
         self.display: Optional[str] = None
         self.display_number: Optional[int] = None
         self.env: dict[str, str] = {}
-        self.xvfb: Optional[subprocess.Popen] = None
+        self.x_server: Optional[subprocess.Popen] = None
         self.program: Optional[subprocess.Popen] = None
         self.install_dir: Optional[Path] = None
         self.exe_path: Optional[Path] = None
@@ -653,7 +677,7 @@ class WineSession:
         (self.session_dir / "logs").mkdir()
         _LIVE_SESSIONS.add(self)
         try:
-            self._start_xvfb()
+            self._start_x_server()
             self.prefix = self.session_dir / "prefix"
             self.env = self._environment(self.prefix)
             self._prepare_prefix()
@@ -686,7 +710,7 @@ class WineSession:
                     subprocess.run(["wineserver", "-k"], env=self.env, timeout=15,
                                    stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
             for process in reversed(self._processes):
-                if process is not self.xvfb:
+                if process is not self.x_server:
                     _end_process(process)
             if self._keeper is not None and self._keeper.stdin:
                 with contextlib.suppress(OSError):
@@ -696,8 +720,8 @@ class WineSession:
                     subprocess.run(["wineserver", "-w"], env=self.env, timeout=15,
                                    stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
             self._kill_leftovers()
-            if self.xvfb is not None:
-                _end_process(self.xvfb, grace=5)
+            if self.x_server is not None:
+                _end_process(self.x_server, grace=5)
         finally:
             _LIVE_SESSIONS.discard(self)
             if self.session_dir is not None and not self.keep:
@@ -708,7 +732,7 @@ class WineSession:
         deadline = time.monotonic() + 10
         while True:
             pids = [p for p in _pids_with_environment(SESSION_MARKER, str(self.session_dir))
-                    if self.xvfb is None or p != self.xvfb.pid]
+                    if self.x_server is None or p != self.x_server.pid]
             pids = [p for p in pids if _pid_alive(p)]
             if not pids or time.monotonic() > deadline:
                 return
@@ -718,10 +742,10 @@ class WineSession:
             time.sleep(0.1)
 
     def session_pids(self) -> list[int]:
-        """Live PIDs of the session: Xvfb and every process carrying the session's marker."""
+        """Live PIDs of the session: the X server and every process carrying the session's marker."""
         pids = [p for p in _pids_with_environment(SESSION_MARKER, str(self.session_dir)) if _pid_alive(p)]
-        if self.xvfb is not None and _pid_alive(self.xvfb.pid):
-            pids.append(self.xvfb.pid)
+        if self.x_server is not None and _pid_alive(self.x_server.pid):
+            pids.append(self.x_server.pid)
         return sorted(set(pids))
 
     # ---- set-up ---------------------------------------------------------------------------
@@ -744,7 +768,20 @@ class WineSession:
         safe = re.sub(r"[^A-Za-z0-9_.-]+", "_", name)[:40]
         return open(self.session_dir / "logs" / f"{self._log_counter:03d}-{safe}.log", "wb")
 
-    def _start_xvfb(self) -> None:
+    def _x_server_command(self, number: int) -> list[str]:
+        if self.server == "xvfb":
+            return ["Xvfb", f":{number}", "-screen", "0", self.screen, "-nolisten", "tcp", "-noreset"]
+        # The server binary itself, not Debian's console wrapper, so that it also starts without a
+        # console and for a user who is not root. An empty configuration folder keeps the
+        # machine's own snippets out; the log goes beside the session's other logs.
+        binary = "/usr/lib/xorg/Xorg" if Path("/usr/lib/xorg/Xorg").exists() else "Xorg"
+        empty = self.session_dir / "xorg.conf.d"
+        empty.mkdir(exist_ok=True)
+        return [binary, f":{number}", "-config", str(XORG_DUMMY_CONFIG), "-configdir", str(empty),
+                "-logfile", str(self.session_dir / "logs" / f"xorg-{number}.log"), "-nolisten", "tcp",
+                "-noreset", "-novtswitch", "-sharevts"]
+
+    def _start_x_server(self) -> None:
         # Numbers from 100 up stay clear of the displays people pick by hand; a random start keeps
         # parallel runs apart, and a lost race for a number just moves on to the next one.
         start = random.randint(0, 799)
@@ -756,9 +793,8 @@ class WineSession:
             if Path(f"/tmp/.X{number}-lock").exists() or Path(f"/tmp/.X11-unix/X{number}").exists():
                 continue
             tried += 1
-            log = self._log_file(f"xvfb-{number}")
-            process = subprocess.Popen(["Xvfb", f":{number}", "-screen", "0", self.screen, "-nolisten", "tcp",
-                                        "-noreset"], stdout=log, stderr=subprocess.STDOUT,
+            log = self._log_file(f"{self.server}-{number}")
+            process = subprocess.Popen(self._x_server_command(number), stdout=log, stderr=subprocess.STDOUT,
                                        stdin=subprocess.DEVNULL, preexec_fn=_death_signal_hook())
             log.close()
             deadline = time.monotonic() + 15
@@ -766,14 +802,17 @@ class WineSession:
                 probe = subprocess.run(["xdpyinfo", "-display", f":{number}"], stdout=subprocess.DEVNULL,
                                        stderr=subprocess.DEVNULL, timeout=10)
                 if probe.returncode == 0 and process.poll() is None:
-                    self.xvfb = process
+                    self.x_server = process
                     self._processes.append(process)
                     self.display_number = number
                     self.display = f":{number}"
+                    if self.server == "dummy":
+                        self._xrandr("--output", DUMMY_OUTPUTS[0], "--primary", "--mode",
+                                     f"{self.screen_width}x{self.screen_height}")
                     return
                 time.sleep(0.05)
             _end_process(process)  # lost a race for that number, or it hung: try the next one
-        raise HarnessError("could not start Xvfb on any free display")
+        raise HarnessError(f"could not start {'Xvfb' if self.server == 'xvfb' else 'Xorg'} on any free display")
 
     def _prepare_prefix(self) -> None:
         cache = _cache_root() if self.use_prefix_cache else None
@@ -1004,6 +1043,66 @@ class WineSession:
         if not result.ok:
             raise HarnessError(f"probe clipboard-formats failed: {result.lines}")
         return [(int(i), name) for i, name in (line.split("\t", 1) for line in result.lines)]
+
+    # ---- the display's mode and monitors ----------------------------------------------------
+
+    def _xrandr(self, *args: str) -> None:
+        result = subprocess.run(["xrandr", "--display", self.display, *args], capture_output=True, text=True,
+                                timeout=30)
+        if result.returncode != 0:
+            raise HarnessError(f"xrandr {' '.join(args)} failed: {result.stderr.strip()}")
+
+    def _require_dummy(self, what: str) -> None:
+        if self.server != "dummy":
+            raise HarnessError(f"{what} needs a session on the dummy Xorg server (server=\"dummy\")")
+
+    def set_screen_mode(self, width: int, height: int) -> None:
+        """Switches the primary output to another mode from outside, as the user's display settings
+        would; running programs are not told by a message (Wine sends no WM_DISPLAYCHANGE for it)."""
+        self._require_dummy("changing the mode")
+        self._xrandr("--output", DUMMY_OUTPUTS[0], "--mode", f"{width}x{height}")
+        self.screen_width, self.screen_height = width, height
+
+    def add_monitor(self, width: int, height: int, position: str = "right-of") -> None:
+        """Switches on a second output beside the primary one ("right-of", "left-of", "above",
+        "below"); the mode must be one the server knows (the configuration's modes or its defaults)."""
+        self._require_dummy("a second monitor")
+        if position not in ("right-of", "left-of", "above", "below"):
+            raise ValueError(f"unknown position {position!r}")
+        output = DUMMY_OUTPUTS[1]
+        mode = f"{width}x{height}"
+        # Outputs other than the first start without modes; adding one that is already there fails harmlessly.
+        subprocess.run(["xrandr", "--display", self.display, "--addmode", output, mode], capture_output=True,
+                       timeout=30)
+        self._xrandr("--output", output, "--mode", mode, f"--{position}", DUMMY_OUTPUTS[0])
+        self._settle_monitors()
+
+    def _settle_monitors(self) -> None:
+        # Wine 8 sees a second output only once a client has asked the server for its monitor list
+        # (RandR 1.5); until then it keeps reporting one monitor, however long it waits.
+        self._xrandr("--listmonitors")
+
+    def remove_monitor(self) -> None:
+        self._require_dummy("a second monitor")
+        self._xrandr("--output", DUMMY_OUTPUTS[1], "--off")
+        self._settle_monitors()
+
+    def monitors(self) -> list[MonitorInfo]:
+        """The monitors as a Wine process started now enumerates them."""
+        result = self.probe("monitors")
+        if not result.ok:
+            raise HarnessError(f"probe monitors failed: {result.lines} {result.stderr}")
+        records = [line.split("\t") for line in result.lines if "\t" in line]
+        return [MonitorInfo(rect=tuple(int(v) for v in rect.split()), primary=kind == "primary",
+                            device=_unescape(device)) for rect, kind, device in records]
+
+    def screen_metrics(self) -> tuple[int, int]:
+        """SM_CXSCREEN and SM_CYSCREEN as a Wine process started now reads them."""
+        result = self.probe("screen")
+        if not result.ok:
+            raise HarnessError(f"probe screen failed: {result.lines} {result.stderr}")
+        width, height = result.first.split()[:2]
+        return int(width), int(height)
 
     # ---- X side ---------------------------------------------------------------------------
 
@@ -1328,6 +1427,28 @@ class WineSession:
         self.focus_x_window(overlay)
         self.key(*keys)
 
+    def steady_screenshot(self) -> Image:
+        """The screen once two screenshots a tenth of a second apart agree (at most two seconds)."""
+        last = self.screenshot()
+        for _ in range(20):
+            time.sleep(0.1)
+            shot = self.screenshot()
+            if shot == last:
+                return shot
+            last = shot
+        return last
+
+    def show_frozen_overlay(self, key: str = "F8") -> Image:
+        """Presses the capture key in another program and waits until the overlay shows the frozen
+        screen; returns the screen as it was at the key."""
+        self.focus_probe_window()
+        before = self.steady_screenshot()
+        self.key(key)
+        self.wait_overlay(True)
+        wait_until(lambda: self.screenshot() == before, timeout=10,
+                   message="the overlay never showed the frozen screen")
+        return before
+
     def show_overlay_by_message(self) -> bool:
         """Posts the capture hotkey's message to the main window, as the hotkey service would."""
         return self.post_message(MAIN_CLASS, WM_HOTKEY, CAPTURE_HOTKEY_ID)
@@ -1357,6 +1478,8 @@ def _main(argv: list[str]) -> int:
     commands = parser.add_subparsers(dest="command", required=True)
     run = commands.add_parser("exec", help="run a command inside one session (WINEPREFIX and DISPLAY set)")
     run.add_argument("--screen", default="1280x800x24")
+    run.add_argument("--server", choices=("xvfb", "dummy"), default="xvfb",
+                     help="Xvfb, or Xorg with the dummy driver (its mode changes through xrandr)")
     run.add_argument("--no-cache", action="store_true", help="wineboot a fresh prefix instead of copying")
     run.add_argument("cmd", nargs=argparse.REMAINDER)
     commands.add_parser("prepare-prefix", help="build the cached pristine prefix now")
@@ -1370,7 +1493,7 @@ def _main(argv: list[str]) -> int:
     cmd = args.cmd[1:] if args.cmd[:1] == ["--"] else args.cmd
     if not cmd:
         parser.error("exec needs a command after --")
-    with WineSession(screen=args.screen, use_prefix_cache=not args.no_cache) as session:
+    with WineSession(screen=args.screen, use_prefix_cache=not args.no_cache, server=args.server) as session:
         env = dict(session.env)
         if session.probe_path:
             env["SNAPRILL_PROBE"] = str(session.probe_path)

@@ -56,27 +56,9 @@ class CaptureSession(unittest.TestCase):
     def press_in_overlay(self, *keys):
         self.session.press_in_overlay(*keys)
 
-    def steady_screen(self):
-        s = self.session
-        last = s.screenshot()
-        for _ in range(20):
-            time.sleep(0.1)
-            shot = s.screenshot()
-            if shot == last:
-                return shot
-            last = shot
-        return last
-
     def show_overlay(self):
         """Presses F8 in another program; returns the screen as it was at that moment."""
-        s = self.session
-        s.focus_probe_window()
-        before = self.steady_screen()
-        s.key("F8")
-        s.wait_overlay(True)
-        # The overlay is up once it shows the frozen screen.
-        wait_until(lambda: s.screenshot() == before, timeout=10, message="the overlay never showed the frozen screen")
-        return before
+        return self.session.show_frozen_overlay()
 
     def finish_frame(self, start, end):
         self.session.drag(*start, *end, steps=10)

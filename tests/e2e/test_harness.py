@@ -170,16 +170,18 @@ class SessionTest(unittest.TestCase):
 class TeardownTest(unittest.TestCase):
 
     def test_a_session_leaves_nothing_behind_on_every_path_out(self):
-        for ending in (None, RuntimeError, KeyboardInterrupt):
-            with self.subTest(ending=ending):
+        # The dummy Xorg server ends the same way; one path out shows it.
+        for server, ending in (("xvfb", None), ("xvfb", RuntimeError), ("xvfb", KeyboardInterrupt),
+                               ("dummy", RuntimeError)):
+            with self.subTest(server=server, ending=ending):
                 seen = {}
                 try:
-                    with WineSession() as s:
+                    with WineSession(server=server) as s:
                         s.start_focus_window()
                         s.hold_hotkey("alt", "F11")
                         s.own_clipboard_text("x")
                         seen.update(pids=s.session_pids(), folder=s.session_dir, prefix=s.prefix,
-                                    display=s.display_number, xvfb=s.xvfb.pid)
+                                    display=s.display_number, server=s.x_server.pid)
                         seen["exes"] = [os.path.basename(_exe(p)) for p in seen["pids"]]
                         if ending:
                             raise ending()
@@ -187,7 +189,7 @@ class TeardownTest(unittest.TestCase):
                     pass
                 servers = [exe for exe in seen["exes"] if exe.startswith("wineserver")]
                 self.assertEqual(len(servers), 1, "the session's own wineserver was not among its processes")
-                self.assertIn(seen["xvfb"], seen["pids"])
+                self.assertIn(seen["server"], seen["pids"])
                 alive = [p for p in seen["pids"] if harness._pid_alive(p)]
                 self.assertEqual(alive, [], "processes of the session survived it")
                 self.assertFalse(seen["folder"].exists())

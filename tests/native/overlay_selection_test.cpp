@@ -181,6 +181,38 @@ TEST_F(OverlaySelectionTest, HidingDuringADragOrWithAFrameReturnsToSelecting)
     EXPECT_TRUE(fake.copies.empty());
 }
 
+TEST(OverlaySelectionWaysOut, LosingActivationOrADisplayChangeLeavesWithoutCopyingFromAnyState)
+{
+    using Event = void (OverlaySelection::*)();
+    const std::pair<const char*, Event> events[] = {
+        {"deactivated", &OverlaySelection::Deactivated},
+        {"display changed", &OverlaySelection::DisplayChanged},
+    };
+    for (auto [name, event] : events) {
+        for (bool released : {false, true}) {
+            SCOPED_TRACE(std::string(name) + (released ? ", frame finished" : ", while dragging"));
+            FakeOverlay fake;
+            OverlaySelection s{fake};
+            s.Selecting = true;
+            s.MouseDown(MouseButton::Left, {5, 5});
+            s.MouseMove({40, 30});
+            if (released)
+                s.MouseUp(MouseButton::Left, {40, 30});
+            ASSERT_EQ(fake.OutlinesOnPicture(), 1u);
+            (s.*event)();
+            EXPECT_FALSE(fake.visible);
+            EXPECT_FALSE(s.Dragging);
+            EXPECT_TRUE(s.Selecting);
+            EXPECT_EQ(fake.pointer, DefaultPointerSlot);
+            EXPECT_TRUE(fake.copies.empty());
+            // The drag is over: a later move draws nothing.
+            const int inversions = fake.inversions;
+            s.MouseMove({60, 60});
+            EXPECT_EQ(fake.inversions, inversions);
+        }
+    }
+}
+
 TEST_F(OverlaySelectionTest, RightAndMiddleButtonsNeverChangeAnything)
 {
     auto pressAll = [&] {

@@ -31,4 +31,9 @@ int ClipboardPutBitmapCommand(const Args& args);
 int TrayShellCommand(const Args& args);
 int NotifyIconCommand(const Args& args);
 
+int MonitorsCommand(const Args& args);
+int ScreenCommand(const Args& args);
+int SetModeCommand(const Args& args);
+int DisplayWatchCommand(const Args& args);
+
 } // namespace probe

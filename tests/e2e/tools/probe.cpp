@@ -39,6 +39,11 @@ constexpr Command Commands[] = {
     {L"clipboard-hold", probe::ClipboardHoldCommand, L"clipboard-hold <ms>             keep it open"},
     {L"tray-shell", probe::TrayShellCommand, L"tray-shell [s]                  play Shell_TrayWnd, print requests"},
     {L"notify-icon", probe::NotifyIconCommand, L"notify-icon <s> [tip]           an icon of its own"},
+    {L"monitors", probe::MonitorsCommand, L"monitors                        left top right bottom primary|other device"},
+    {L"screen", probe::ScreenCommand, L"screen                          cx cy, virtual left top width height, monitors"},
+    {L"set-mode", probe::SetModeCommand, L"set-mode <width> <height>        ChangeDisplaySettingsExW: changed cx cy|refused"},
+    {L"display-watch", probe::DisplayWatchCommand,
+     L"display-watch [s]               WM_DISPLAYCHANGE and screen metrics as they change"},
 };
 
 void PrintUsage()
