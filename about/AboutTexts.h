@@ -23,7 +23,7 @@ struct OsVersion {
     std::wstring csdVersion; // the service-pack text, used unchanged
 };
 
-// "Version 1.1.0  Build 15 ": two blanks before "Build" and one at the end.
+// "Version 1.2.3  Build 45 ": two blanks before "Build" and one at the end.
 std::wstring VersionLine(uint16_t major, uint16_t minor, uint16_t release, uint16_t build);
 
 // "Windows NT 5.1 (Build 2600: Service Pack 2)", "Windows 95 4.10 (Build 2222)" or, for a platform

@@ -7,6 +7,10 @@ void OverlaySelection::MouseDown(MouseButton button, Point at)
     if (button != MouseButton::Left)
         return;
     if (Selecting) {
+        // A drag still open here lost its release somewhere: its outline goes before a new frame
+        // starts, so no stale outline stays on the picture (and later in an image).
+        if (Dragging)
+            DrawFrame();
         StartPoint = at;
         EndPoint = at;
         Dragging = true;
@@ -31,6 +35,17 @@ void OverlaySelection::MouseUp(MouseButton button, Point /*at: the frame keeps t
 {
     if (button != MouseButton::Left || !Dragging)
         return;
+    FinishDrag();
+}
+
+void OverlaySelection::CaptureLost()
+{
+    if (Dragging)
+        FinishDrag();
+}
+
+void OverlaySelection::FinishDrag()
+{
     Selecting = false;
     Dragging = false;
     port_.SetPointerSlot(SelectionPointerSlot);
@@ -63,7 +78,7 @@ void OverlaySelection::CaptureFrame()
 {
     DrawFrame();
     port_.RepaintNow();
-    const Rect rect = NormalizedRect(StartPoint, EndPoint);
+    const Rect rect = ClampedTo(NormalizedRect(StartPoint, EndPoint), port_.PictureBounds());
     if (rect.empty())
         return;
     try {

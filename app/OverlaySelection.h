@@ -23,6 +23,8 @@ public:
     virtual void InvertFrame(Point start, Point end) = 0;
     // Repaints the picture on the screen at once.
     virtual void RepaintNow() = 0;
+    // The frozen picture's extent: the primary screen as it was grabbed.
+    virtual Rect PictureBounds() const = 0;
     // Copies this rectangle of the frozen picture to the clipboard; throws when that fails.
     virtual void CopyRectToClipboard(const Rect& rect) = 0;
     virtual void SetPointerSlot(int slot) = 0;
@@ -42,6 +44,9 @@ public:
     void MouseDown(MouseButton button, Point at);
     void MouseMove(Point at);
     void MouseUp(MouseButton button, Point at);
+    // The overlay lost the mouse capture (another window took it, or the system ended it): a drag
+    // ends at its last point, as if the left button had been released there.
+    void CaptureLost();
     void KeyDown(uint16_t key);
     // The overlay lost activation to another program.
     void Deactivated();
@@ -49,13 +54,16 @@ public:
     // screen, so the overlay leaves without copying and the next showing grabs the new screen.
     void DisplayChanged();
 
-    // Removes the finished frame and puts the framed rectangle on the clipboard. A frame of zero
-    // width or height copies nothing, so an empty capture never destroys the clipboard's content.
+    // Removes the finished frame and puts the framed rectangle on the clipboard. The rectangle is
+    // clamped to the picture, which is all the overlay shows (a drag onto another monitor goes
+    // beyond it). A frame of zero width or height, or one wholly outside the picture, copies
+    // nothing, so an empty capture never destroys the clipboard's content.
     // When the copy fails the frame is drawn again, so the Finished state stays true to the screen.
     void CaptureFrame();
 
 private:
     void DrawFrame() { port_.InvertFrame(StartPoint, EndPoint); }
+    void FinishDrag();
     // Hiding (other than after a capture) also ends a drag and drops a finished frame: the next
     // showing starts in the Selecting state on a fresh picture.
     void HideAndReset();

@@ -29,4 +29,12 @@ inline Rect NormalizedRect(Point a, Point b)
     return Rect{std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y)};
 }
 
+// The part of `rect` that lies inside `bounds`; the empty Rect{} when nothing does.
+inline Rect ClampedTo(const Rect& rect, const Rect& bounds)
+{
+    const Rect inside{std::max(rect.left, bounds.left), std::max(rect.top, bounds.top),
+                      std::min(rect.right, bounds.right), std::min(rect.bottom, bounds.bottom)};
+    return inside.empty() ? Rect{} : inside;
+}
+
 } // namespace snaprill

@@ -2,8 +2,8 @@
 
 #include "common/WideText.h"
 #include "hotkeys/HotKey_Unit.h"
+#include "settings/CaptureModeSetting.h"
 #include "settings/CommandRows.h"
-#include "settings/SettingsLayout.h"
 
 #include <cstdint>
 
@@ -29,12 +29,10 @@ void ApplyHotKey(const HotKeyChange& change, const std::wstring& newText)
         change.messages.ShowMessage(UnknownHotKeyIdMessage);
         return;
     }
-    const std::wstring settingsKey(command->settingsKey);
-
     // From here on the command has no hotkey until the system accepts the new one.
     change.hotKeys.Unregister(command->hotKeyId);
     change.list.SetHotKeyCell(*row, L"");
-    change.iniFile.WriteString(HotKeySection, settingsKey, L"");
+    WriteHotKeyText(change.iniFile, command->settingsKey, L"");
     if (noHotKey)
         return;
 
@@ -42,7 +40,7 @@ void ApplyHotKey(const HotKeyChange& change, const std::wstring& newText)
         change.messages.ShowMessage(RegistrationFailedMessage);
         return;
     }
-    change.iniFile.WriteString(HotKeySection, settingsKey, newText);
+    WriteHotKeyText(change.iniFile, command->settingsKey, newText);
     change.list.SetHotKeyCell(*row, newText);
 }
 

@@ -9,9 +9,9 @@ std::wstring ReadCaptureMode(const TIniFile& iniFile)
     return iniFile.ReadString(HotKeySection, CaptureModeKey, DefaultCaptureHotKey);
 }
 
-void WriteCaptureMode(TIniFile& iniFile, const std::wstring& hotKeyText)
+void WriteHotKeyText(TIniFile& iniFile, std::wstring_view settingsKey, const std::wstring& hotKeyText)
 {
-    iniFile.WriteString(HotKeySection, CaptureModeKey, hotKeyText);
+    iniFile.WriteString(HotKeySection, std::wstring(settingsKey), hotKeyText);
 }
 
 } // namespace snaprill

@@ -152,6 +152,21 @@ void TrayIconLogic::MouseUp(MouseButton button, ShiftState shift, Point at)
         events_.OnMouseUp(button, shift, at.x, at.y);
 }
 
+void TrayIconLogic::ClickingButtonDown(MouseButton button, ShiftState shift, Point at)
+{
+    MouseDown(button, shift, at);
+    pressed_.Add(button);
+}
+
+void TrayIconLogic::ClickingButtonUp(MouseButton button, ShiftState shift, Point at)
+{
+    if (pressed_.Contains(button)) {
+        pressed_.Remove(button);
+        Click(button, shift, at);
+    }
+    MouseUp(button, shift, at);
+}
+
 void TrayIconLogic::HandleMouse(std::uint32_t mouseMessage)
 {
     namespace m = tray_mouse;
@@ -164,30 +179,20 @@ void TrayIconLogic::HandleMouse(std::uint32_t mouseMessage)
             events_.OnMouseMove(shift, at.x, at.y);
         break;
     case m::LButtonDown:
-        MouseDown(MouseButton::Left, shift + ssLeft, at);
-        pressed_.Add(MouseButton::Left);
+        ClickingButtonDown(MouseButton::Left, shift + ssLeft, at);
         break;
     case m::LButtonUp:
-        if (pressed_.Contains(MouseButton::Left)) {
-            pressed_.Remove(MouseButton::Left);
-            Click(MouseButton::Left, shift + ssLeft, at);
-        }
-        MouseUp(MouseButton::Left, shift + ssLeft, at);
+        ClickingButtonUp(MouseButton::Left, shift + ssLeft, at);
         break;
     case m::LButtonDblClk:
         DoubleClick();
         MouseDown(MouseButton::Left, shift + ssDouble, at);
         break;
     case m::RButtonDown:
-        MouseDown(MouseButton::Right, shift + ssRight, at);
-        pressed_.Add(MouseButton::Right);
+        ClickingButtonDown(MouseButton::Right, shift + ssRight, at);
         break;
     case m::RButtonUp:
-        if (pressed_.Contains(MouseButton::Right)) {
-            pressed_.Remove(MouseButton::Right);
-            Click(MouseButton::Right, shift + ssRight, at);
-        }
-        MouseUp(MouseButton::Right, shift + ssRight, at);
+        ClickingButtonUp(MouseButton::Right, shift + ssRight, at);
         break;
     case m::RButtonDblClk:
         MouseDown(MouseButton::Right, shift + ssDouble, at);

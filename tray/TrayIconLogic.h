@@ -84,6 +84,9 @@ private:
     void BringNotifyWindowToFront();
     void MouseDown(MouseButton button, ShiftState shift, Point at);
     void MouseUp(MouseButton button, ShiftState shift, Point at);
+    // The left and right buttons click on release, when the press was seen too.
+    void ClickingButtonDown(MouseButton button, ShiftState shift, Point at);
+    void ClickingButtonUp(MouseButton button, ShiftState shift, Point at);
 
     TrayShellPort& port_;
     const TrayIconEvents& events_;

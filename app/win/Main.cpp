@@ -11,7 +11,7 @@
 
 namespace snaprill::win {
 
-TFrmMain::TFrmMain() = default;
+TFrmMain::TFrmMain(BlitFunction blit) : blit_(blit) {}
 
 TFrmMain::~TFrmMain()
 {
@@ -38,6 +38,7 @@ void TFrmMain::Create()
                              .down = [this](MouseButton b, Point p) { ImgMouseDown(b, p); },
                              .move = [this](Point p) { ImgMouseMove(p); },
                              .up = [this](MouseButton b, Point p) { ImgMouseUp(b, p); },
+                             .captureLost = [this] { ImgCaptureLost(); },
                          });
     CreateTrayIcon();
     FormCreate();
@@ -95,7 +96,8 @@ void TFrmMain::FormShow()
     const int width = ::GetSystemMetrics(SM_CXSCREEN);
     const int height = ::GetSystemMetrics(SM_CYSCREEN);
     ::SetWindowPos(Handle(), nullptr, 0, 0, width, height, SWP_NOZORDER | SWP_NOACTIVATE);
-    // The window is not on the screen yet, so this is the desktop as it was at the hotkey.
+    // The window is not on the screen yet, so this is the desktop as it was at the hotkey. When
+    // the grab fails, the error goes to the report and the overlay is not shown.
     Img.SetPicture(GrabFullScreen());
     // Keeps the program off the taskbar while the overlay is up.
     ::ShowWindow(::GetWindow(Handle(), GW_OWNER), SW_HIDE);
@@ -103,7 +105,7 @@ void TFrmMain::FormShow()
 
 GrabbedBitmap TFrmMain::GrabFullScreen()
 {
-    return GrabScreenRect(Rect{0, 0, ::GetSystemMetrics(SM_CXSCREEN), ::GetSystemMetrics(SM_CYSCREEN)});
+    return GrabScreenRect(Rect{0, 0, ::GetSystemMetrics(SM_CXSCREEN), ::GetSystemMetrics(SM_CYSCREEN)}, blit_);
 }
 
 void TFrmMain::WMHotKey(WPARAM id)
@@ -137,7 +139,13 @@ void TFrmMain::CopyRectToClipboard(const Rect& rect)
 {
     // Read from the frozen picture itself, which is what the overlay shows: a window that came up
     // above the overlay meanwhile can never end up in the image.
-    CopyToClipboard(CopyRectFromDc(Img.PictureDc(), rect), Application::Instance().OwnerWindow());
+    CopyToClipboard(CopyRectFromDc(Img.PictureDc(), rect, blit_), Application::Instance().OwnerWindow());
+}
+
+Rect TFrmMain::PictureBounds() const
+{
+    const GrabbedBitmap& picture = Img.Picture();
+    return Rect{0, 0, picture.width, picture.height};
 }
 
 void TFrmMain::SetPointerSlot(int slot)

@@ -16,7 +16,8 @@ namespace snaprill::win {
 
 class TFrmMain final : public Form, private OverlayPort, private HotKeyService {
 public:
-    TFrmMain();
+    // `blit` copies the pixels of every grab; BitBlt unless a test makes the copy fail.
+    explicit TFrmMain(BlitFunction blit = &::BitBlt);
     ~TFrmMain() override;
 
     // Creates the window hidden, with its components, and runs FormCreate.
@@ -35,6 +36,9 @@ protected:
     LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
     void FormShow() override;
     bool NeedsTaskbarEntry() const override { return false; }
+    // Without its grab the overlay would show a picture it does not have: the failure is reported
+    // and the overlay stays hidden.
+    bool ShowsAfterFailedFormShow() const override { return false; }
 
 private:
     void FormCreate();
@@ -46,12 +50,14 @@ private:
     void ImgMouseDown(MouseButton button, Point at) { Selection.MouseDown(button, at); }
     void ImgMouseMove(Point at) { Selection.MouseMove(at); }
     void ImgMouseUp(MouseButton button, Point at) { Selection.MouseUp(button, at); }
+    void ImgCaptureLost() { Selection.CaptureLost(); }
 
     GrabbedBitmap GrabFullScreen();
 
     // OverlayPort
     void InvertFrame(Point start, Point end) override;
     void RepaintNow() override { Img.RepaintNow(); }
+    Rect PictureBounds() const override;
     void CopyRectToClipboard(const Rect& rect) override;
     void SetPointerSlot(int slot) override;
     void HideOverlay() override;
@@ -62,6 +68,7 @@ private:
 
     void CreateTrayIcon();
 
+    BlitFunction blit_;
     PictureControl Img;
     // The menu outlives the icon that shows it.
     TPopupMenu PMenu;

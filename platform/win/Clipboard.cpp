@@ -1,17 +1,28 @@
 #include "platform/win/Clipboard.h"
 
-#include "common/Error.h"
+#include "platform/ClipboardOpening.h"
 #include "platform/win/SystemError.h"
 
 namespace snaprill::win {
 namespace {
 
+class SystemClipboardOpening final : public ClipboardOpenPort {
+public:
+    explicit SystemClipboardOpening(HWND owner) : owner_(owner) {}
+    bool TryOpen() override { return ::OpenClipboard(owner_) != FALSE; }
+    std::chrono::milliseconds Now() override { return std::chrono::milliseconds(::GetTickCount64()); }
+    void Sleep(std::chrono::milliseconds pause) override { ::Sleep(static_cast<DWORD>(pause.count())); }
+
+private:
+    HWND owner_;
+};
+
 class OpenClipboardScope {
 public:
     explicit OpenClipboardScope(HWND owner)
     {
-        if (!::OpenClipboard(owner))
-            throw Error(L"Cannot open clipboard");
+        SystemClipboardOpening opening(owner);
+        OpenClipboardPatiently(opening);
     }
     ~OpenClipboardScope() { ::CloseClipboard(); }
     OpenClipboardScope(const OpenClipboardScope&) = delete;

@@ -5,8 +5,8 @@ namespace snaprill::win {
 
 // Empties the clipboard and puts the bitmap as CF_BITMAP and its palette, when it has one and the
 // system takes it, as CF_PALETTE. The clipboard takes over what it accepts; the rest stays with
-// `bitmap`, which releases it. Opened once, with `owner` as the clipboard owner: "Cannot open clipboard" when
-// another program holds it.
+// `bitmap`, which releases it. Opened with `owner` as the clipboard owner, waiting up to half a
+// second for another program that holds it: "Cannot open clipboard" when it holds on longer.
 void CopyToClipboard(GrabbedBitmap&& bitmap, HWND owner);
 
 } // namespace snaprill::win

@@ -28,8 +28,8 @@ bool FaceInstalled(const wchar_t* face)
     WindowDc screen(nullptr);
     ::EnumFontFamiliesExW(
         screen.get(), &wanted,
-        [](const LOGFONTW*, const TEXTMETRICW*, DWORD, LPARAM found) -> int {
-            *reinterpret_cast<bool*>(found) = true;
+        [](const LOGFONTW*, const TEXTMETRICW*, DWORD, LPARAM flag) -> int {
+            *reinterpret_cast<bool*>(flag) = true;
             return 0;
         },
         reinterpret_cast<LPARAM>(&found), 0);

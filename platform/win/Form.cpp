@@ -11,8 +11,16 @@ void Form::Show()
     if (!Visible()) {
         if (NeedsTaskbarEntry())
             Application::Instance().FormShowing();
-        // A failure in FormShow is reported and the form is shown all the same.
-        Guarded([&] { FormShow(); });
+        // A failure in FormShow is reported; the form decides whether it is shown all the same.
+        const bool prepared = Guarded(false, [&] {
+            FormShow();
+            return true;
+        });
+        if (!prepared && !ShowsAfterFailedFormShow()) {
+            if (NeedsTaskbarEntry())
+                Application::Instance().FormHidden();
+            return;
+        }
         ::ShowWindow(Handle(), SW_SHOW);
     }
     ::SetForegroundWindow(Handle());

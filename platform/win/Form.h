@@ -14,14 +14,14 @@ public:
     void Close(int result);
     int ShowModal();
 
-    bool InModalRun() const noexcept { return inModalRun_; }
-    int ModalResult() const noexcept { return modalResult_; }
-
     // A dialog form gets keyboard navigation (Tab, Enter for the default button) in its modal run.
     virtual bool PreTranslateMessage(MSG& message);
 
 protected:
     virtual void FormShow() {}
+    // Whether the form is shown all the same when FormShow failed (the failure is reported either
+    // way). A form that shows what FormShow prepared says no.
+    virtual bool ShowsAfterFailedFormShow() const { return true; }
     // Whether showing the form makes the application's owner window (the taskbar entry) visible.
     // The overlay says no: it would hide the entry again at once, and showing and hiding a window
     // costs a round trip to the window manager before the overlay can appear.

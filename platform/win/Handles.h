@@ -1,6 +1,8 @@
 #pragma once
 // One move-only owner per Win32 handle type; the invalid value is part of the type, so no path
-// frees a handle by hand.
+// frees a handle by hand. The owners of kernel handles, modules and cursors serve only the
+// Windows-side tests and the probe and bench tools; they stay here so that every handle type the
+// project opens has one owner.
 #include <windows.h>
 
 #include <cstdint>
@@ -47,30 +49,32 @@ private:
 
 namespace detail {
 inline void CloseWindow(HWND h) noexcept { ::DestroyWindow(h); }
-inline void CloseGdi(HGDIOBJ h) noexcept { ::DeleteObject(h); }
-inline void CloseBitmap(HBITMAP h) noexcept { ::DeleteObject(h); }
-inline void ClosePalette(HPALETTE h) noexcept { ::DeleteObject(h); }
+// Every GDI object (bitmap, palette, font, brush ...) goes back through DeleteObject.
+template <typename T>
+void CloseGdi(T h) noexcept
+{
+    ::DeleteObject(h);
+}
 inline void CloseMemoryDc(HDC h) noexcept { ::DeleteDC(h); }
 inline void CloseKey(HKEY h) noexcept { ::RegCloseKey(h); }
 inline void CloseKernel(HANDLE h) noexcept { ::CloseHandle(h); }
 inline void CloseIcon(HICON h) noexcept { ::DestroyIcon(h); }
 inline void CloseMenu(HMENU h) noexcept { ::DestroyMenu(h); }
-inline void CloseFont(HFONT h) noexcept { ::DeleteObject(h); }
 inline void CloseModule(HMODULE h) noexcept { ::FreeLibrary(h); }
 inline void CloseCursor(HCURSOR h) noexcept { ::DestroyCursor(h); }
 inline void CloseHook(HHOOK h) noexcept { ::UnhookWindowsHookEx(h); }
 } // namespace detail
 
 using UniqueWindow = UniqueHandle<HWND, detail::CloseWindow>;
-using UniqueGdiObject = UniqueHandle<HGDIOBJ, detail::CloseGdi>;
-using UniqueBitmap = UniqueHandle<HBITMAP, detail::CloseBitmap>;
-using UniquePalette = UniqueHandle<HPALETTE, detail::ClosePalette>;
+using UniqueGdiObject = UniqueHandle<HGDIOBJ, detail::CloseGdi<HGDIOBJ>>;
+using UniqueBitmap = UniqueHandle<HBITMAP, detail::CloseGdi<HBITMAP>>;
+using UniquePalette = UniqueHandle<HPALETTE, detail::CloseGdi<HPALETTE>>;
 using UniqueMemoryDc = UniqueHandle<HDC, detail::CloseMemoryDc>;
 using UniqueKey = UniqueHandle<HKEY, detail::CloseKey>;
 using UniqueKernelHandle = UniqueHandle<HANDLE, detail::CloseKernel>;
 using UniqueIcon = UniqueHandle<HICON, detail::CloseIcon>;
 using UniqueMenu = UniqueHandle<HMENU, detail::CloseMenu>;
-using UniqueFont = UniqueHandle<HFONT, detail::CloseFont>;
+using UniqueFont = UniqueHandle<HFONT, detail::CloseGdi<HFONT>>;
 using UniqueModule = UniqueHandle<HMODULE, detail::CloseModule>;
 using UniqueCursor = UniqueHandle<HCURSOR, detail::CloseCursor>;
 using UniqueHook = UniqueHandle<HHOOK, detail::CloseHook>;

@@ -14,6 +14,12 @@ Point PointOf(LPARAM lParam)
     return Point{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
 }
 
+// The buttons a mouse message's key state (wParam) reports as still down.
+bool AnyButtonDown(WPARAM keyState)
+{
+    return (keyState & (MK_LBUTTON | MK_RBUTTON | MK_MBUTTON | MK_XBUTTON1 | MK_XBUTTON2)) != 0;
+}
+
 } // namespace
 
 void PictureControl::Create(HWND parent, MouseEvents events)
@@ -107,7 +113,8 @@ LRESULT PictureControl::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam
                                    : message == WM_RBUTTONDOWN ? MouseButton::Right
                                                                : MouseButton::Middle;
         // Pointer positions keep coming while a button is held, wherever the pointer goes.
-        ::SetCapture(Handle());
+        if (::GetCapture() != Handle())
+            ::SetCapture(Handle());
         if (events_.down)
             events_.down(button, PointOf(lParam));
         return 0;
@@ -118,12 +125,19 @@ LRESULT PictureControl::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam
         const MouseButton button = message == WM_LBUTTONUP   ? MouseButton::Left
                                    : message == WM_RBUTTONUP ? MouseButton::Right
                                                              : MouseButton::Middle;
-        if (::GetCapture() == Handle())
-            ::ReleaseCapture();
         if (events_.up)
             events_.up(button, PointOf(lParam));
+        // A right or middle click during a left drag must not drop the capture, or the left
+        // release could go to another window and the drag would never end.
+        if (!AnyButtonDown(wParam) && ::GetCapture() == Handle())
+            ::ReleaseCapture();
         return 0;
     }
+    case WM_CAPTURECHANGED:
+        // lParam is the window that gains the capture.
+        if (reinterpret_cast<HWND>(lParam) != Handle() && events_.captureLost)
+            events_.captureLost();
+        return 0;
     case WM_MOUSEMOVE:
         if (events_.move)
             events_.move(PointOf(lParam));

@@ -1,5 +1,6 @@
 #pragma once
-// A child control that shows a picture unscaled from its top-left corner and reports the mouse.
+// A child control that shows a picture unscaled from its top-left corner and reports the mouse. It
+// holds the mouse capture from the first button press until no button is down any more.
 // The picture lives in a memory device context, so drawing on it and repainting from it are cheap.
 #include "common/Geometry.h"
 #include "common/MouseButton.h"
@@ -16,6 +17,8 @@ public:
         std::function<void(MouseButton, Point)> down;
         std::function<void(Point)> move;
         std::function<void(MouseButton, Point)> up;
+        // The mouse capture went elsewhere (another window took it, or the system ended it).
+        std::function<void()> captureLost;
     };
 
     void Create(HWND parent, MouseEvents events);
@@ -23,6 +26,8 @@ public:
     // Replaces the picture; the control owns it until the next SetPicture or ClearPicture.
     void SetPicture(GrabbedBitmap&& picture);
     void ClearPicture() noexcept;
+    // The picture shown (empty when there is none).
+    const GrabbedBitmap& Picture() const noexcept { return picture_; }
     // The drawing context with the picture selected; null when there is none.
     HDC PictureDc() const noexcept { return pictureDc_.get(); }
     // Marks part of the picture as changed; it is repainted in the ordinary way.

@@ -22,8 +22,12 @@ UniquePalette GetSystemPalette()
     return UniquePalette(::CreatePalette(palette));
 }
 
-GrabbedBitmap CopyRectFromDc(HDC source, const Rect& rect)
+GrabbedBitmap CopyRectFromDc(HDC source, const Rect& rect, BlitFunction blit)
 {
+    if (!source) {
+        ::SetLastError(ERROR_INVALID_HANDLE);
+        ThrowLastError();
+    }
     GrabbedBitmap grabbed;
     grabbed.width = rect.width();
     grabbed.height = rect.height();
@@ -37,19 +41,21 @@ GrabbedBitmap CopyRectFromDc(HDC source, const Rect& rect)
         if (!target)
             ThrowLastError();
         SelectedObject selected(target.get(), grabbed.bitmap.get());
-        ::BitBlt(target.get(), 0, 0, grabbed.width, grabbed.height, source, rect.left, rect.top, SRCCOPY);
+        ::SetLastError(0);
+        if (!blit(target.get(), 0, 0, grabbed.width, grabbed.height, source, rect.left, rect.top, SRCCOPY))
+            ThrowLastError();
     }
     // Given after the copy, as the bitmap's own palette.
     grabbed.palette = GetSystemPalette();
     return grabbed;
 }
 
-GrabbedBitmap GrabScreenRect(const Rect& rect)
+GrabbedBitmap GrabScreenRect(const Rect& rect, BlitFunction blit)
 {
     WindowDc screen(nullptr);
     if (!screen)
         ThrowLastError();
-    return CopyRectFromDc(screen.get(), rect);
+    return CopyRectFromDc(screen.get(), rect, blit);
 }
 
 } // namespace snaprill::win

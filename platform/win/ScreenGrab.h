@@ -13,14 +13,19 @@ struct GrabbedBitmap {
     int height = 0;
 };
 
+// The pixel copy behind every grab: BitBlt, or a stand-in that fails where real GDI cannot be made to.
+using BlitFunction = BOOL(WINAPI*)(HDC target, int x, int y, int width, int height, HDC source, int sourceX,
+                                   int sourceY, DWORD rop);
+
 // The system palette of the display, as a logical palette (null when the system refuses one).
 UniquePalette GetSystemPalette();
 
 // Copies `rect` of `source` into a new bitmap; throws the system's error text (or "Out of system
-// resources") when the bitmap cannot be made.
-GrabbedBitmap CopyRectFromDc(HDC source, const Rect& rect);
+// resources") when the bitmap cannot be made or the copy fails, so a failure never yields a black
+// or undefined image. A missing source is an invalid handle.
+GrabbedBitmap CopyRectFromDc(HDC source, const Rect& rect, BlitFunction blit = &::BitBlt);
 
 // The same from the screen itself.
-GrabbedBitmap GrabScreenRect(const Rect& rect);
+GrabbedBitmap GrabScreenRect(const Rect& rect, BlitFunction blit = &::BitBlt);
 
 } // namespace snaprill::win

@@ -91,6 +91,8 @@ VK_F8 = 0x77
 
 # Colour of the probe's focus window, to find it in screenshots.
 FOCUS_WINDOW_COLOUR = (0x20, 0xA0, 0x60)
+# Colour of the probe's cover window (a topmost window of another process that takes no activation).
+COVER_WINDOW_COLOUR = (0xC0, 0x30, 0xA0)
 
 SESSION_MARKER = "SNAPRILL_E2E_SESSION"
 SESSION_DIR_PREFIX = "snaprill-e2e-"
@@ -119,6 +121,20 @@ def wait_until(predicate: Callable[[], T], timeout: float = 10.0, interval: floa
         if time.monotonic() >= deadline:
             raise TimeoutError(message or f"condition not met within {timeout:.1f} s")
         time.sleep(interval)
+
+
+# --------------------------------------------------------------------------------------------
+# The project version
+
+
+def project_version() -> tuple[int, int, int, int]:
+    """The four numbers of the project line in CMakeLists.txt, the one place the version is written."""
+    text = (ROOT / "CMakeLists.txt").read_text(encoding="utf-8")
+    match = re.search(r"^project\(\s*Snaprill\s+VERSION\s+(\d+)\.(\d+)\.(\d+)\.(\d+)\b", text, re.MULTILINE)
+    if match is None:
+        raise HarnessError("CMakeLists.txt has no project(Snaprill VERSION a.b.c.d) line")
+    major, minor, release, build = (int(n) for n in match.groups())
+    return major, minor, release, build
 
 
 # --------------------------------------------------------------------------------------------
@@ -213,10 +229,6 @@ class Image:
         width, height = int(tokens[1]), int(tokens[2])
         pos += 1  # the single whitespace after maxval
         return Image(width, height, data[pos:pos + width * height * 3])
-
-    @staticmethod
-    def from_bmp(data: bytes) -> "Image":
-        return decode_bmp(data)
 
 
 def _mask_shift(mask: int) -> tuple[int, int]:
@@ -317,6 +329,72 @@ def imagemagick_ae(path_a: Union[str, Path], path_b: Union[str, Path], fuzz_perc
     if result.returncode not in (0, 1):
         raise HarnessError(f"compare failed: {result.stderr.strip()}")
     return int(float(result.stderr.split()[0]))
+
+
+# --------------------------------------------------------------------------------------------
+# The pointer's image, as X shows it (XFixes)
+
+
+@dataclasses.dataclass
+class CursorImage:
+    """The current pointer image: its size, hot spot and ARGB pixels, row by row from the top."""
+    width: int
+    height: int
+    hotspot: tuple[int, int]
+    argb: list[int]
+
+    def opaque(self) -> set[tuple[int, int]]:
+        return {(i % self.width, i // self.width) for i, p in enumerate(self.argb) if p >> 24}
+
+    def rgb(self, x: int, y: int) -> tuple[int, int, int]:
+        p = self.argb[y * self.width + x]
+        return (p >> 16) & 0xFF, (p >> 8) & 0xFF, p & 0xFF
+
+
+class _XFixesCursorImage(ctypes.Structure):
+    _fields_ = [("x", ctypes.c_short), ("y", ctypes.c_short), ("width", ctypes.c_ushort),
+                ("height", ctypes.c_ushort), ("xhot", ctypes.c_ushort), ("yhot", ctypes.c_ushort),
+                ("cursor_serial", ctypes.c_ulong), ("pixels", ctypes.POINTER(ctypes.c_ulong)),
+                ("atom", ctypes.c_ulong), ("name", ctypes.c_char_p)]
+
+
+_XLIBS: Optional[tuple] = None
+
+
+def _xfixes() -> tuple:
+    """libX11 and libXfixes (Debian: libx11-6, libxfixes3), loaded on first use."""
+    global _XLIBS
+    if _XLIBS is None:
+        x11 = ctypes.CDLL("libX11.so.6")
+        xfixes = ctypes.CDLL("libXfixes.so.3")
+        x11.XOpenDisplay.restype = ctypes.c_void_p
+        x11.XOpenDisplay.argtypes = [ctypes.c_char_p]
+        x11.XCloseDisplay.argtypes = [ctypes.c_void_p]
+        x11.XFree.argtypes = [ctypes.c_void_p]
+        xfixes.XFixesGetCursorImage.restype = ctypes.POINTER(_XFixesCursorImage)
+        xfixes.XFixesGetCursorImage.argtypes = [ctypes.c_void_p]
+        _XLIBS = (x11, xfixes)
+    return _XLIBS
+
+
+def read_cursor_image(display: str) -> CursorImage:
+    x11, xfixes = _xfixes()
+    connection = x11.XOpenDisplay(display.encode())
+    if not connection:
+        raise HarnessError(f"cannot open the X display {display}")
+    try:
+        image = xfixes.XFixesGetCursorImage(connection)
+        if not image:
+            raise HarnessError("XFixesGetCursorImage gave nothing")
+        try:
+            c = image.contents
+            # Each pixel is one 32-bit ARGB value in an unsigned long.
+            pixels = [c.pixels[i] & 0xFFFFFFFF for i in range(c.width * c.height)]
+            return CursorImage(c.width, c.height, (c.xhot, c.yhot), pixels)
+        finally:
+            x11.XFree(image)
+    finally:
+        x11.XCloseDisplay(connection)
 
 
 # --------------------------------------------------------------------------------------------
@@ -1016,6 +1094,14 @@ class WineSession:
         hwnd, cls, title = result.first.split("\t", 2)
         return int(hwnd, 16), _unescape(cls), _unescape(title)
 
+    def focused(self, window: Union[int, str]) -> Optional[tuple[int, str, str]]:
+        """(hwnd, class, text) of the keyboard focus in the thread that owns the window, or None."""
+        result = self.probe("focused", _hex(window))
+        if not result.ok:
+            return None
+        hwnd, cls, text = result.first.split("\t", 2)
+        return int(hwnd, 16), _unescape(cls), _unescape(text)
+
     def semaphore_exists(self, name: str = SEMAPHORE_NAME) -> bool:
         result = self.probe("semaphore", name)
         if result.returncode not in (0, 1):
@@ -1154,11 +1240,31 @@ class WineSession:
         self.focus_probe = focus
         return focus
 
+    def cover_screen(self, left: int, top: int, right: int, bottom: int) -> BackgroundProcess:
+        """Changes the real screen: another process's topmost tool window, shown without taking the
+        activation, comes up over that rectangle (above a topmost full-screen window too) in
+        COVER_WINDOW_COLOUR. Returns once X shows it there; end the returned process to remove it."""
+        cover = self.probe_background("cover-window", left, top, right - left, bottom - top, name="cover-window")
+        cover.wait_for_line(r"^shown ", timeout=20)
+        wait_until(lambda: self.screenshot().crop(left, top, right, bottom).count(COVER_WINDOW_COLOUR)
+                   == (right - left) * (bottom - top), timeout=10,
+                   message="the cover window did not come up on the screen")
+        return cover
+
     def focus_probe_window(self) -> FocusProbe:
         """Gives the X focus to the probe's window (started if needed): keys then reach Wine in
         another program, and a registered hotkey of the program fires."""
         focus = self.start_focus_window()
         self.focus_x_window(focus.x_window)
+        return focus
+
+    def press_seen_by_other_program(self, keys: str, vk: int, timeout: float = 5.0) -> FocusProbe:
+        """Presses the keys in the probe's window and waits until it got the key down of vk: the
+        keys reached the system, and no program holds the combination (a held one is swallowed)."""
+        focus = self.focus_probe_window()
+        start = len(focus.lines())
+        self.key(keys)
+        focus.wait_key_down(vk, timeout=timeout, start=start)
         return focus
 
     def press_in_other_program(self, *keys: str) -> FocusProbe:
@@ -1175,9 +1281,6 @@ class WineSession:
 
     def key_up(self, *keys: str) -> None:
         self.xdotool("keyup", *keys)
-
-    def type_text(self, text: str, delay_ms: int = 30) -> None:
-        self.xdotool("type", "--delay", delay_ms, text)
 
     def mouse_move(self, x: int, y: int) -> None:
         # `--sync` waits for the pointer to move, so it would wait forever for a move to where it is.
@@ -1210,6 +1313,10 @@ class WineSession:
             self.mouse_move(x0 + (x1 - x0) * i // steps, y0 + (y1 - y0) * i // steps)
         time.sleep(pause)
         self.mouse_up(button)
+
+    def cursor_image(self) -> CursorImage:
+        """The pointer's image as X shows it now (XFixes)."""
+        return read_cursor_image(self.display)
 
     def screenshot(self, path: Optional[Union[str, Path]] = None) -> Image:
         """The whole screen exactly as X holds it (the pointer is not in it); saved as PNG when a path is given."""
@@ -1339,23 +1446,45 @@ class WineSession:
         self.settings_path.write_bytes(content.replace("\r\n", "\n").replace("\n", "\r\n").encode("cp1252"))
 
     def start_program(self, wait_ready: bool = True, timeout: float = 30,
-                      cwd: Optional[Union[str, Path]] = None) -> subprocess.Popen:
-        """Starts the installed program (installing it first if needed) and, by default, waits for
-        its main window to exist. The current directory is C:\\ unless cwd is given."""
+                      cwd: Optional[Union[str, Path]] = None,
+                      hotkey: Optional[tuple[Union[int, str], Union[int, str]]] = (0, VK_F8)) -> subprocess.Popen:
+        """Starts the installed program (installing it first if needed) and, by default, waits until
+        it is ready: its icon is in the tray, its main thread answers messages, and it holds the
+        capture combination `hotkey` ((modifiers, key) as hotkey_free takes them; None when the
+        settings give it none or another program holds it). The current directory is C:\\ unless
+        cwd is given."""
         if self.exe_path is None:
             self.install()
         process = self.wine(self.exe_windows_path, cwd=cwd, name="snaprill")
         if self.program is None or self.program.poll() is not None:
             self.program = process
         if wait_ready:
-            def ready():
-                if process.poll() is not None:
-                    raise HarnessError(f"the program ended (exit code {process.returncode}) before its main "
-                                       f"window {MAIN_CLASS} appeared")
-                return self.find_window(MAIN_CLASS) is not None
-            wait_until(ready, timeout=timeout, interval=0.2,
-                       message=f"the program's main window {MAIN_CLASS} did not appear within {timeout} s")
+            self._wait_ready(process, timeout, hotkey)
         return process
+
+    def _wait_ready(self, process: subprocess.Popen, timeout: float,
+                    hotkey: Optional[tuple[Union[int, str], Union[int, str]]]) -> None:
+        deadline = time.monotonic() + timeout
+
+        def running(sign: Callable[[], bool], what: str) -> Callable[[], bool]:
+            def check() -> bool:
+                if process.poll() is not None:
+                    raise HarnessError(f"the program ended (exit code {process.returncode}) before {what}")
+                return sign()
+            return check
+
+        def wait(sign: Callable[[], bool], what: str) -> None:
+            wait_until(running(sign, what), timeout=max(deadline - time.monotonic(), 0.5), interval=0.1,
+                       message=f"the program was not ready within {timeout} s: no sign of {what}")
+
+        wait(lambda: self.find_window(MAIN_CLASS) is not None, f"its main window {MAIN_CLASS} appeared")
+        # The icon is added while the main window is made, before the settings are read.
+        wait(lambda: bool(self.x_windows(name="^Wine System Tray$", only_visible=True)), "its icon in the tray")
+        # A sent message is answered once the start-up code has run to the message loop; only after
+        # that is the combination tried, so that the try cannot take it from a program still starting.
+        wait(lambda: self.send_message(MAIN_CLASS, WM_NULL) is not None, "an answer from its main thread")
+        if hotkey is not None:
+            wait(lambda: not self.hotkey_free(*hotkey), f"the capture combination {hotkey} held")
 
     def program_running(self) -> bool:
         return self.program is not None and self.program.poll() is None
@@ -1448,10 +1577,6 @@ class WineSession:
         wait_until(lambda: self.screenshot() == before, timeout=10,
                    message="the overlay never showed the frozen screen")
         return before
-
-    def show_overlay_by_message(self) -> bool:
-        """Posts the capture hotkey's message to the main window, as the hotkey service would."""
-        return self.post_message(MAIN_CLASS, WM_HOTKEY, CAPTURE_HOTKEY_ID)
 
 
 def _remove_stale_sessions(tmp_root: str) -> None:

@@ -8,11 +8,15 @@ from pathlib import Path
 
 sys.path.insert(0, str(Path(__file__).resolve().parent))
 
-from harness import WineSession, wait_until  # noqa: E402
+from harness import WineSession, project_version, wait_until  # noqa: E402
 
 SCREENSHOTS = Path(__file__).resolve().parents[2] / "docs" / "screenshots"
 
 ABOUT_CLASS = "TAboutBox"
+
+# The version line the box shows for the version CMakeLists.txt gives the program.
+_MAJOR, _MINOR, _RELEASE, _BUILD = project_version()
+VERSION_LINE = f"Version {_MAJOR}.{_MINOR}.{_RELEASE}  Build {_BUILD} "
 
 
 class AboutBox(unittest.TestCase):
@@ -79,7 +83,7 @@ class AboutBox(unittest.TestCase):
         self.open_about_from_the_tray()
         box = self.wait_about_boxes(1)[0]
         self.assertEqual(box.text, "About")
-        self.assertEqual(self.label(box, r"^Version ").text, "Version 1.1.0  Build 15 ")
+        self.assertEqual(self.label(box, r"^Version ").text, VERSION_LINE)
         self.assertRegex(self.label(box, r" KB$").text, r"^\d{1,3}([^\d]+\d{3})* KB$")
         self.assertRegex(self.label(box, r"^Windows").text, r"^Windows NT \d+\.\d+ \(Build \d+")
 
@@ -119,7 +123,7 @@ class AboutBox(unittest.TestCase):
         self.assertEqual(under.hwnd, first.hwnd)
         self.assertTrue(top_box.enabled)
         self.assertFalse(under.enabled, "the first box is not disabled while the second runs")
-        self.assertEqual(self.label(top_box, r"^Version ").text, "Version 1.1.0  Build 15 ")
+        self.assertEqual(self.label(top_box, r"^Version ").text, VERSION_LINE)
 
         self.click_ok(top_box)
         remaining = self.wait_about_boxes(1)

@@ -156,8 +156,6 @@ class SecondMonitor(DisplaySession):
                 s.press_in_overlay("Escape")
                 s.wait_overlay(False)
 
-    @unittest.skip("needs the clamping of a frame that reaches beyond the primary screen to that screen, "
-                   "which the overlay's selection does not do yet (today the image carries the undefined band)")
     def test_a_frame_dragged_onto_the_other_monitor_is_clamped_to_the_primary_screen(self):
         s = self.session
         width, height = self.server_mode

@@ -2,13 +2,12 @@
 the focus."""
 
 import sys
-import time
 import unittest
 from pathlib import Path
 
 sys.path.insert(0, str(Path(__file__).resolve().parent))
 
-from harness import MOD_CONTROL, MOD_SHIFT, VK_F8, WineSession  # noqa: E402
+from harness import MOD_CONTROL, MOD_SHIFT, VK_F8, WineSession, wait_until  # noqa: E402
 
 VK_F9 = 0x78
 
@@ -31,72 +30,69 @@ class HotKeyFromSettings(unittest.TestCase):
         if s.program_running():
             s.close_program()
 
-    def start_with(self, stored):
-        """Starts the program with this "Setting.ini" content (None: no file at all)."""
+    def start_with(self, stored, hotkey=(0, VK_F8)):
+        """Starts the program with this "Setting.ini" content (None: no file at all) and waits until
+        it holds `hotkey` (None: until it is otherwise ready)."""
         s = self.session
         if stored is None:
             s.settings_path.unlink(missing_ok=True)
         else:
             s.write_settings(stored)
-        s.start_program()
-        time.sleep(0.5)
+        s.start_program(hotkey=hotkey)
 
     def press(self, keys):
-        """Presses keys in the other program; True when the overlay came up."""
+        """Presses keys in the other program and waits for the overlay, then hides it again."""
         s = self.session
-        focus = s.focus_probe_window()
-        s.key(keys)
-        deadline = time.time() + 2.0
-        while time.time() < deadline:
-            if s.overlay_visible():
-                s.press_in_overlay("Escape")
-                s.wait_overlay(False)
-                return True
-            time.sleep(0.1)
-        return False
+        s.press_in_other_program(keys)
+        s.wait_overlay(True)
+        s.press_in_overlay("Escape")
+        s.wait_overlay(False)
 
-    def assert_reaches_the_other_program(self, keys, vk):
-        focus = self.session.focus_probe_window()
-        start = len(focus.key_downs())
-        self.session.key(keys)
-        focus.wait_key_down(vk, start=start)
+    def assert_no_capture_on(self, keys, vk, modifiers=0):
+        """The keys reach the other program's window, so nobody holds them, the overlay stays away,
+        and the combination is free for any program to register."""
+        s = self.session
+        s.press_seen_by_other_program(keys, vk)
+        self.assertFalse(s.overlay_visible(), f"{keys} showed the overlay")
+        self.assertTrue(s.hotkey_free(modifiers, vk), f"{keys} is held")
 
     def test_without_a_settings_file_f8_shows_the_overlay(self):
         self.start_with(None)
-        self.assertTrue(self.press("F8"))
+        self.press("F8")
         self.assertFalse(self.session.settings_path.exists(), "reading the default creates no file")
 
     def test_a_stored_combination_replaces_f8(self):
-        self.start_with("[HotKey]\nCaptureMode=CTRL + SHIFT + F8\n")
-        self.assertFalse(self.press("F8"))
-        self.assert_reaches_the_other_program("F8", VK_F8)
-        self.assertTrue(self.press("ctrl+shift+F8"))
+        self.start_with("[HotKey]\nCaptureMode=CTRL + SHIFT + F8\n", hotkey=(MOD_CONTROL | MOD_SHIFT, VK_F8))
+        self.assert_no_capture_on("F8", VK_F8)
+        self.press("ctrl+shift+F8")
 
     def test_an_empty_value_or_none_means_no_hotkey(self):
         for stored in ("[HotKey]\nCaptureMode=\n", "[HotKey]\nCaptureMode=None\n"):
             with self.subTest(stored=stored):
-                self.start_with(stored)
-                self.assertFalse(self.press("F8"))
-                self.assert_reaches_the_other_program("F8", VK_F8)
-                self.assertTrue(self.session.hotkey_free(0, VK_F8))
+                self.start_with(stored, hotkey=None)
+                self.assert_no_capture_on("F8", VK_F8)
                 self.session.close_program()
 
     def test_a_combination_held_elsewhere_leaves_the_program_running_without_a_hotkey(self):
         s = self.session
         holder = s.hold_hotkey(0, VK_F8)
         try:
-            self.start_with(None)
+            self.start_with(None, hotkey=None)
             self.assertTrue(s.program_running())
             self.assertIsNone(s.find_window("#32770"), "no message about the refused hotkey")
-            self.assertFalse(self.press("F8"))
+            # F8 goes to the program that holds it, not to the overlay.
+            start = len(holder.lines())
+            s.press_in_other_program("F8")
+            holder.wait_for_line(r"^hotkey ", start=start)
+            self.assertFalse(s.overlay_visible())
         finally:
             holder.end()
-        self.assertFalse(self.press("F8"), "the program registered nothing at start")
+        wait_until(lambda: s.hotkey_free(0, VK_F8), timeout=10, message="F8 stayed held after its holder ended")
+        self.assert_no_capture_on("F8", VK_F8)  # the program registered nothing at start
 
     def test_after_the_end_the_combination_is_free_again(self):
         s = self.session
-        self.start_with("[HotKey]\nCaptureMode=CTRL + F9\n")
-        self.assertFalse(s.hotkey_free(MOD_CONTROL, VK_F9))
+        self.start_with("[HotKey]\nCaptureMode=CTRL + F9\n", hotkey=(MOD_CONTROL, VK_F9))
         s.close_program()
         self.assertTrue(s.hotkey_free(MOD_CONTROL, VK_F9))
         self.assertTrue(s.hotkey_free(MOD_CONTROL | MOD_SHIFT, VK_F8))

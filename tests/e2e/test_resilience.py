@@ -142,10 +142,17 @@ class CaptureSession(unittest.TestCase):
 
     def test_a_capture_while_another_program_keeps_opening_the_clipboard(self):
         s = self.session
+        outcomes = []
+        met_held = 0
         for attempt in range(3):
             with self.subTest(attempt=attempt):
                 left, top, right, bottom = 10 + attempt * 5, 8, 130 + attempt * 9, 50
-                busy = s.probe_background("clipboard-busy", 2500, name=f"clipboard-busy-{attempt}")
+                # The hog also watches the program: it counts the presses it saw being handled (the
+                # program's thread holding the mouse capture) while it had the clipboard open. The
+                # first is the drag, the second the confirming click. The second attempt's hog leaves
+                # gaps of 10 ms, which the program's retries can find.
+                gap = 10 if attempt == 1 else 0
+                busy = s.probe_background("clipboard-busy", 2500, MAIN_CLASS, gap, name=f"clipboard-busy-{attempt}")
                 busy.wait_for_line("^busy", timeout=15)
                 frozen = self.show_overlay()
                 self.drag_and_click(left, top, right, bottom)
@@ -169,9 +176,14 @@ class CaptureSession(unittest.TestCase):
                     time.sleep(0.1)
                 s.wait_overlay(False)
                 busy.wait_for_line("^done", timeout=15)
+                if "capture 2" in busy.lines():
+                    met_held += 1
+                outcomes.append("reported, then retried" if reported else "waited for")
                 expected = frozen.crop(left, top, right, bottom)
                 got = self.clipboard_shows(expected)
                 self.assertEqual(got, expected, f"a wrong image on the clipboard (reported busy: {reported})")
+        # Otherwise every click may have fallen into a gap and the test proved nothing.
+        self.assertGreater(met_held, 0, f"no confirming click met the held clipboard (outcomes: {outcomes})")
 
     def test_two_thousand_moves_in_one_drag_leave_one_outline_and_escape_restores_the_picture(self):
         s = self.session
@@ -276,8 +288,7 @@ class HandEditedSettings(unittest.TestCase):
                     s.settings_path.mkdir()
                 else:
                     s.settings_path.write_bytes(content)
-                s.start_program()
-                time.sleep(0.5)
+                s.start_program(hotkey=(0, expected[0]))
                 self.assertTrue(s.program_running(), "the program ended")
                 self.assertIsNone(s.find_window(*ERROR_BOX), "an error was reported at start")
                 self.assertEqual(self.taken(), expected)

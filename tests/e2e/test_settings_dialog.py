@@ -121,13 +121,10 @@ class DialogSession(unittest.TestCase):
         return self.session.setting("HotKey", "CaptureMode")
 
     def overlay_after(self, *keys):
-        """Presses the keys in another program; whether the overlay appeared (it is hidden again)."""
+        """Presses the keys in another program, waits for the overlay and hides it again."""
         s = self.session
         s.press_in_other_program(*keys)
-        try:
-            s.wait_overlay(True, timeout=3)
-        except TimeoutError:
-            return False
+        s.wait_overlay(True)
         s.focus_x_window(max(s.program_x_windows(only_visible=True), key=lambda w: s.x_window_geometry(w)[2]))
         s.key("Escape")
         s.wait_overlay(False)
@@ -136,9 +133,15 @@ class DialogSession(unittest.TestCase):
     def screenshot_of(self, window, name):
         s = self.session
         left, top, right, bottom = s.window_rect(window)
-        time.sleep(0.5)  # the last repaint
+        # Taken once the window has stopped repainting: two shots in a row agree.
+        shots = [s.screenshot().crop(left, top, right, bottom)]
+
+        def settled():
+            shots.append(s.screenshot().crop(left, top, right, bottom))
+            return shots[-1] == shots[-2]
+        wait_until(settled, timeout=10, interval=0.2, message=f"{name}: the window kept changing")
         SCREENSHOTS.mkdir(parents=True, exist_ok=True)
-        s.screenshot().crop(left, top, right, bottom).save_png(SCREENSHOTS / name)
+        shots[-1].save_png(SCREENSHOTS / name)
 
     # ---- the settings dialog -----------------------------------------------------------------
 
@@ -160,8 +163,10 @@ class DialogSession(unittest.TestCase):
         self.assertLessEqual(abs((left + right) - s.screen_width), 1)
         self.assertLessEqual(abs((top + bottom) - s.screen_height), 1)
         self.screenshot_of(dialog, "settings.png")
-        self.click_button(dialog, "Default")  # does nothing
-        time.sleep(0.3)
+        default_button = self.child(dialog, "Button", text="Default")
+        self.click_button(dialog, "Default")  # does nothing; the click shows in the focus it takes
+        wait_until(lambda: (s.focused(dialog) or (0,))[0] == default_button.hwnd, timeout=5,
+                   message="the click on Default did not reach it")
         self.assertTrue(s.window_visible(dialog))
         s.key("Escape")
         self.wait_window(SETTING_CLASS, present=False)
@@ -298,7 +303,10 @@ class DialogSession(unittest.TestCase):
         s.key("Escape")
         self.wait_window(SETTING_CLASS, present=False)
 
-        self.assertFalse(self.overlay_after("F8"), "the old hotkey is released")
+        # The old hotkey is released: F8 reaches another program and is free to register.
+        s.press_seen_by_other_program("F8", VK_F8)
+        self.assertFalse(s.overlay_visible())
+        self.assertTrue(s.hotkey_free(0, VK_F8))
         self.assertTrue(self.overlay_after("ctrl+F9"), "the new one works without a restart")
         self.assertEqual(self.capture_mode(), "CTRL + F9")
 
@@ -358,11 +366,17 @@ class DialogSession(unittest.TestCase):
         for keys, text in cases:
             s.key(keys)
             self.wait_new_hotkey(shortcut, text)
-        # Tab moves on to OK without being captured; Shift+Tab comes back, past nothing disabled.
-        s.key("Tab", "F9")
-        time.sleep(0.3)
-        self.assertEqual(self.new_hotkey(shortcut), "WIN + F7")
-        s.key("shift+Tab", "F9")
+        # Tab moves on to OK without being captured, and a key pressed there changes nothing;
+        # Shift+Tab comes back, past nothing disabled. The focus shows where each key went.
+        ok = self.child(shortcut, "Button", text="OK")
+        field = self.child(shortcut, "Edit", enabled=True)
+        s.key("Tab")
+        wait_until(lambda: (s.focused(shortcut) or (0,))[0] == ok.hwnd, timeout=5, message="Tab did not reach OK")
+        s.key("F9", "shift+Tab")
+        wait_until(lambda: (s.focused(shortcut) or (0,))[0] == field.hwnd, timeout=5,
+                   message="Shift+Tab did not come back to the field")
+        self.assertEqual(self.new_hotkey(shortcut), "WIN + F7", "F9 on OK reached the field")
+        s.key("F9")
         self.wait_new_hotkey(shortcut, "F9")
         # Enter alone is OK: the dialog closes and the field's text is what gets applied.
         s.key("Return")

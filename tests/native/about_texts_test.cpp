@@ -7,7 +7,7 @@ namespace snaprill {
 
 TEST(AboutVersionLine, HasTwoBlanksBeforeBuildAndOneAtTheEnd)
 {
-    EXPECT_EQ(VersionLine(1, 1, 0, 15), L"Version 1.1.0  Build 15 ");
+    EXPECT_EQ(VersionLine(1, 2, 3, 45), L"Version 1.2.3  Build 45 ");
     EXPECT_EQ(VersionLine(0, 0, 0, 0), L"Version 0.0.0  Build 0 ");
     EXPECT_EQ(VersionLine(65535, 10, 200, 65535), L"Version 65535.10.200  Build 65535 ");
 }
@@ -81,7 +81,10 @@ TEST(AboutMakerTexts, AreTheMakersOwn)
 TEST(FileVersionRecord, StartsZeroed)
 {
     const TFileVersionInfo record;
-    EXPECT_EQ(record, FillFileVersionInfo(0, 0, 0, 0));
+    EXPECT_EQ(record.Major, 0);
+    EXPECT_EQ(record.Minor, 0);
+    EXPECT_EQ(record.Release, 0);
+    EXPECT_EQ(record.Build, 0);
     EXPECT_FALSE(record.IsApplication || record.IsLibrary || record.IsDebug || record.IsPreRelease ||
                  record.IsSpecialBuild || record.IsPrivateBuild);
     EXPECT_EQ(VersionLine(record.Major, record.Minor, record.Release, record.Build), L"Version 0.0.0  Build 0 ");
@@ -89,11 +92,11 @@ TEST(FileVersionRecord, StartsZeroed)
 
 TEST(FileVersionRecord, SplitsTheVersionWordsIntoFourNumbers)
 {
-    const auto record = FillFileVersionInfo(0x0001'0001, 0x0000'000F, 0, 1);
+    const auto record = FillFileVersionInfo(0x0001'0002, 0x0003'002D, 0, 1);
     EXPECT_EQ(record.Major, 1);
-    EXPECT_EQ(record.Minor, 1);
-    EXPECT_EQ(record.Release, 0);
-    EXPECT_EQ(record.Build, 15);
+    EXPECT_EQ(record.Minor, 2);
+    EXPECT_EQ(record.Release, 3);
+    EXPECT_EQ(record.Build, 45);
 
     const auto high = FillFileVersionInfo(0xFFFE'0003, 0x8001'7FFF, 0, 0);
     EXPECT_EQ(high.Major, 0xFFFE);

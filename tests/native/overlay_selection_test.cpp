@@ -26,6 +26,7 @@ public:
             outlines[key] = true;
     }
     void RepaintNow() override { log.push_back("repaint"); }
+    Rect PictureBounds() const override { return Rect{0, 0, 1280, 800}; }
     void CopyRectToClipboard(const Rect& rect) override
     {
         log.push_back("copy");
@@ -41,6 +42,10 @@ public:
     }
 
     size_t OutlinesOnPicture() const { return outlines.size(); }
+    bool HasOutline(Point start, Point end) const
+    {
+        return outlines.count(std::make_pair(std::make_pair(start.x, start.y), std::make_pair(end.x, end.y))) == 1;
+    }
 
     std::map<std::pair<std::pair<int, int>, std::pair<int, int>>, bool> outlines;
     std::vector<Rect> copies;
@@ -251,6 +256,102 @@ TEST_F(OverlaySelectionTest, AFailedCopyShowsTheFrameAgainAndARetryCapturesWitho
     EXPECT_EQ(overlay.copies[0], (Rect{10, 10, 110, 60}));
     EXPECT_EQ(overlay.OutlinesOnPicture(), 0u);
     EXPECT_FALSE(overlay.visible);
+}
+
+TEST_F(OverlaySelectionTest, ALostCaptureEndsTheDragAtItsLastPointAsALeftReleaseWould)
+{
+    selection.MouseDown(MouseButton::Left, {10, 10});
+    selection.MouseMove({60, 40});
+    selection.CaptureLost();
+    EXPECT_FALSE(selection.Dragging);
+    EXPECT_FALSE(selection.Selecting);
+    EXPECT_EQ(overlay.pointer, SelectionPointerSlot);
+    EXPECT_EQ(overlay.OutlinesOnPicture(), 1u);
+    EXPECT_TRUE(overlay.HasOutline({10, 10}, {60, 40}));
+    // The pointer goes on moving and the left release comes late: the frame stays where it was.
+    selection.MouseMove({300, 200});
+    selection.MouseUp(MouseButton::Left, {300, 200});
+    EXPECT_TRUE(overlay.HasOutline({10, 10}, {60, 40}));
+    EXPECT_EQ(overlay.OutlinesOnPicture(), 1u);
+    selection.MouseDown(MouseButton::Left, {700, 700});
+    ASSERT_EQ(overlay.copies.size(), 1u);
+    EXPECT_EQ(overlay.copies[0], (Rect{10, 10, 60, 40}));
+    EXPECT_EQ(overlay.OutlinesOnPicture(), 0u);
+    EXPECT_FALSE(overlay.visible);
+}
+
+TEST_F(OverlaySelectionTest, ALostCaptureOutsideADragChangesNothing)
+{
+    selection.CaptureLost(); // Selecting
+    EXPECT_TRUE(selection.Selecting);
+    EXPECT_EQ(overlay.pointer, DefaultPointerSlot);
+    Drag({5, 5}, {{40, 30}}, {40, 30});
+    selection.CaptureLost(); // Finished
+    EXPECT_FALSE(selection.Selecting);
+    EXPECT_TRUE(overlay.HasOutline({5, 5}, {40, 30}));
+    EXPECT_EQ(overlay.OutlinesOnPicture(), 1u);
+    EXPECT_TRUE(overlay.visible);
+    EXPECT_TRUE(overlay.copies.empty());
+}
+
+TEST_F(OverlaySelectionTest, APressWhileADragIsOpenErasesItsOutlineAndStartsANewFrame)
+{
+    // The left release of the first drag never arrived.
+    selection.MouseDown(MouseButton::Left, {10, 10});
+    selection.MouseMove({50, 50});
+    selection.MouseMove({90, 70});
+    selection.MouseDown(MouseButton::Left, {100, 100});
+    EXPECT_TRUE(selection.Dragging);
+    EXPECT_EQ(overlay.OutlinesOnPicture(), 0u) << "the open drag's outline is still on the picture";
+    EXPECT_EQ(selection.StartPoint, (Point{100, 100}));
+    selection.MouseMove({150, 120});
+    EXPECT_EQ(overlay.OutlinesOnPicture(), 1u);
+    EXPECT_TRUE(overlay.HasOutline({100, 100}, {150, 120}));
+    selection.MouseUp(MouseButton::Left, {150, 120});
+    selection.MouseDown(MouseButton::Left, {0, 0});
+    ASSERT_EQ(overlay.copies.size(), 1u);
+    EXPECT_EQ(overlay.copies[0], (Rect{100, 100, 150, 120}));
+    EXPECT_EQ(overlay.OutlinesOnPicture(), 0u);
+}
+
+TEST_F(OverlaySelectionTest, AFrameBeyondThePictureIsClampedToItAndOneWhollyOutsideCopiesNothing)
+{
+    // The picture is the primary screen, 1280 x 800; a drag onto another monitor goes beyond it.
+    struct Case {
+        Point start, end;
+        bool copies;
+        Rect copied;
+    };
+    const Case cases[] = {
+        {{-50, -30}, {100, 80}, true, {0, 0, 100, 80}},            // left of and above the screen
+        {{100, 80}, {-50, -30}, true, {0, 0, 100, 80}},            // the same, dragged the other way
+        {{1200, 700}, {1400, 900}, true, {1200, 700, 1280, 800}},  // beyond the right and the bottom
+        {{-10, 500}, {1500, 520}, true, {0, 500, 1280, 520}},      // out on both sides
+        {{-20, -20}, {1300, 820}, true, {0, 0, 1280, 800}},        // both corners out
+        {{0, 0}, {1280, 800}, true, {0, 0, 1280, 800}},            // exactly the screen
+        {{1300, 10}, {1400, 90}, false, {}},                       // wholly to the right
+        {{-300, -200}, {-5, -5}, false, {}},                       // wholly to the left and above
+        {{100, 800}, {300, 900}, false, {}},                       // starting on the bottom edge, going down
+    };
+    for (const Case& c : cases) {
+        FakeOverlay fake;
+        OverlaySelection s{fake};
+        s.Selecting = true;
+        s.MouseDown(MouseButton::Left, c.start);
+        s.MouseMove(c.end);
+        s.MouseUp(MouseButton::Left, c.end);
+        s.MouseDown(MouseButton::Left, {640, 400});
+        SCOPED_TRACE(::testing::Message() << c.start.x << "," << c.start.y << " " << c.end.x << "," << c.end.y);
+        if (c.copies) {
+            ASSERT_EQ(fake.copies.size(), 1u);
+            EXPECT_EQ(fake.copies[0], c.copied);
+        } else {
+            EXPECT_TRUE(fake.copies.empty()) << "the clipboard is left alone";
+        }
+        EXPECT_EQ(fake.OutlinesOnPicture(), 0u);
+        EXPECT_FALSE(fake.visible);
+        EXPECT_TRUE(s.Selecting);
+    }
 }
 
 } // namespace

@@ -190,7 +190,7 @@ TEST(StartupCheckBox, TheEntryFollowsEachChangeOfTheBox)
     LoadedDialog dialog;
     dialog.box.checked = true; // the user ticked it
     dialog.startup.Changed();
-    EXPECT_EQ(dialog.registry.value, AutostartCommand(ExePath));
+    EXPECT_EQ(dialog.registry.value, L"\"C:\\Program Files\\Snaprill\\Snaprill.exe\"");
     dialog.box.checked = false;
     dialog.startup.Changed();
     EXPECT_FALSE(dialog.registry.value);
@@ -200,7 +200,7 @@ TEST(StartupCheckBox, TheEntryFollowsEachChangeOfTheBox)
     EXPECT_TRUE(dialog.registry.calls.empty());
     dialog.startup.SetChecked(true);
     EXPECT_TRUE(dialog.box.checked);
-    EXPECT_EQ(dialog.registry.value, AutostartCommand(ExePath));
+    EXPECT_EQ(dialog.registry.value, L"\"C:\\Program Files\\Snaprill\\Snaprill.exe\"");
 }
 
 } // namespace

@@ -4,11 +4,11 @@
 #include "settings/IniFile.h"
 #include "settings/SettingsFilePath.h"
 #include "settings/SettingsLayout.h"
+#include "tests/common/ErrorTextOf.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -21,18 +21,6 @@ namespace {
 
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
-
-// Throws what `action` throws as snaprill::Error and returns its text; fails when nothing is thrown.
-std::wstring ErrorTextOf(const std::function<void()>& action)
-{
-    try {
-        action();
-    } catch (const Error& error) {
-        return error.text();
-    }
-    ADD_FAILURE() << "no snaprill::Error was thrown";
-    return {};
-}
 
 // ---- The settings file path ----
 
@@ -131,9 +119,9 @@ TEST(IniFile, EveryReadGoesToTheFileSoWritesAndHandEditsShowAtOnce)
 {
     FakeProfileService service;
     TIniFile iniFile(service, IniPath);
-    WriteCaptureMode(iniFile, L"");
+    WriteHotKeyText(iniFile, CaptureModeKey, L"");
     EXPECT_EQ(ReadCaptureMode(iniFile), L"");
-    WriteCaptureMode(iniFile, L"ALT + F8");
+    WriteHotKeyText(iniFile, CaptureModeKey, L"ALT + F8");
     EXPECT_EQ(ReadCaptureMode(iniFile), L"ALT + F8");
     service.file[{IniPath, L"HotKey", L"CaptureMode"}] = L"WIN + PRINT"; // edited by hand meanwhile
     EXPECT_EQ(ReadCaptureMode(iniFile), L"WIN + PRINT");
@@ -146,7 +134,8 @@ TEST(IniFile, ARefusedWriteNamesTheFullPathAndTheFileIsStillFlushedOnRelease)
     service.refuseWrites = true;
     {
         TIniFile iniFile(service, IniPath);
-        EXPECT_EQ(ErrorTextOf([&] { WriteCaptureMode(iniFile, L"F9"); }), L"Unable to write to " + IniPath);
+        EXPECT_EQ(ErrorTextOf([&] { WriteHotKeyText(iniFile, CaptureModeKey, L"F9"); }),
+                  L"Unable to write to " + IniPath);
     }
     EXPECT_TRUE(service.file.empty());
     EXPECT_EQ(service.calls.back(), L"flush " + IniPath);

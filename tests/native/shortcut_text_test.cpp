@@ -1,6 +1,7 @@
 #include "hotkeys/ShortCutText.h"
 
 #include "hotkeys/HotKey_Unit.h"
+#include "tests/common/PinnedKeyNames.h"
 
 #include <gtest/gtest.h>
 
@@ -104,8 +105,8 @@ TEST(HotKeyTextForKeyDown, FinishedTextsParseBackToThePressedCombination)
             const std::string text = HotKeyTextForKeyDown(key, held);
             std::uint16_t parsedKey = 0, parsedModifiers = 0;
             const bool ok = ParseHotKey(text, parsedKey, parsedModifiers);
-            const bool named = !VirtualKeyName(key).empty();
-            const bool mouse = key == 1 || key == 2 || key == 4;
+            const bool named = PinnedKeyNames.contains(key);
+            const bool mouse = IsPinnedMouseButton(key);
             if (!named) {
                 EXPECT_FALSE(ok) << '"' << text << '"';
                 continue;

@@ -111,13 +111,20 @@ std::string Describe(const char* name, MouseButton button, ShiftState shift, int
 
 class TrayIconTest : public ::testing::Test {
 protected:
-    // The main window's declaration: icon, hint and menu set, nothing assigned to the events.
-    void SetUpLikeTheProgram()
+    // What the main window does at start (TFrmMain::CreateTrayIcon): inactive while hint, menu and
+    // image are set, then active; nothing is assigned to the events.
+    void StartLikeTheProgram()
     {
-        tray->SetIcon(IconToken);
+        tray->SetActive(false);
         tray->SetHint(ProgramHint);
         tray->SetPopupMenu(&menu);
-        tray->Loaded();
+        tray->SetIcon(IconToken);
+        tray->SetActive(true);
+    }
+
+    void SetUpLikeTheProgram()
+    {
+        StartLikeTheProgram();
         log.clear();
         shell.calls.clear();
     }
@@ -343,18 +350,21 @@ TEST_F(TrayIconTest, TheAddedRecordNamesTheWindowTheCallbackTheIconAndTheTip)
     EXPECT_TRUE(tray->IconAdded());
 }
 
-TEST_F(TrayIconTest, StartUpLeavesOneIconWithTheProgramsTip)
+TEST_F(TrayIconTest, StartUpAddsTheIconOnceWithEverythingInPlace)
 {
-    tray->SetIcon(IconToken);       // added at once, as Active is true; the empty tip is sent again
-    tray->SetHint(ProgramHint);     // changed in place
-    tray->SetPopupMenu(&menu);
-    tray->Loaded();                 // removed and added once more
+    StartLikeTheProgram();
 
-    // Nothing was ever added before the first add, so no delete precedes it.
-    using enum NotifyOperation;
-    EXPECT_EQ(shell.Operations(), (std::vector{Add, Modify, Modify, Delete, Add}));
-    EXPECT_EQ(shell.calls.back().record.tip, ProgramHint);
+    // One request: nothing was ever added before, so nothing is deleted or modified first.
+    ASSERT_EQ(shell.calls.size(), 1u);
+    EXPECT_EQ(shell.calls[0].operation, NotifyOperation::Add);
+    EXPECT_EQ(shell.calls[0].record, (NotifyRecord{.window = WindowToken,
+                                                   .id = 0,
+                                                   .flags = 7,
+                                                   .callbackMessage = 45140,
+                                                   .icon = IconToken,
+                                                   .tip = L"Захват изображения"}));
     EXPECT_TRUE(tray->IconAdded());
+    EXPECT_EQ(log, Log{"add"}) << "no menu, no foreground switch, no event at start";
 }
 
 TEST_F(TrayIconTest, AnEmptyTipIsSentOnceMoreAsAModificationAfterASuccessfulAdd)
@@ -389,18 +399,19 @@ TEST_F(TrayIconTest, AnIconWithoutAnImageIsNeverAddedAndLosingTheImageRemovesIt)
     EXPECT_FALSE(tray->IconAdded());
 }
 
-TEST_F(TrayIconTest, AFailedAddLeavesIconAddedFalseUntilALaterShowSucceeds)
+TEST_F(TrayIconTest, AnAddTheShellRefusesAtStartIsMadeGoodWhenTheShellComesBack)
 {
+    // The shell is not up yet when the program starts (autostart at logon).
     shell.addSucceeds = false;
-    tray->SetIcon(IconToken);
+    StartLikeTheProgram();
     EXPECT_FALSE(tray->IconAdded());
 
-    // The hint change finds no icon, so it tries a whole add again rather than a modification.
     shell.addSucceeds = true;
     shell.calls.clear();
-    tray->SetHint(ProgramHint);
+    EXPECT_TRUE(tray->HandleTrayMessage(TaskbarCreated, 0));
     using enum NotifyOperation;
     EXPECT_EQ(shell.Operations(), (std::vector{Delete, Add}));
+    EXPECT_EQ(shell.calls.back().record.tip, L"Захват изображения");
     EXPECT_TRUE(tray->IconAdded());
 }
 

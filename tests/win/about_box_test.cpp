@@ -1,6 +1,5 @@
 #include "about/win/About.h"
 #include "about/AboutTexts.h"
-#include "about/win/SystemInfo.h"
 #include "platform/win/Application.h"
 #include "platform/win/Controls.h"
 
@@ -39,18 +38,49 @@ SIZE SizeOf(HWND control)
     return SIZE{rect.right - rect.left, rect.bottom - rect.top};
 }
 
+// The line the system's version record gives, written out here: platform, version and build, and
+// the service-pack text after a colon when there is one.
+std::wstring ExpectedWindowsLine()
+{
+    OSVERSIONINFOW info{};
+    info.dwOSVersionInfoSize = sizeof(info);
+#if defined(__GNUC__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wdeprecated-declarations"
+#endif
+    ::GetVersionExW(&info); // the call the about box makes, deprecated for the same reason
+#if defined(__GNUC__)
+#pragma GCC diagnostic pop
+#endif
+    const std::wstring servicePack = info.szCSDVersion;
+    return L"Windows NT " + std::to_wstring(info.dwMajorVersion) + L"." + std::to_wstring(info.dwMinorVersion) +
+           L" (Build " + std::to_wstring(info.dwBuildNumber) + (servicePack.empty() ? L"" : L": " + servicePack) +
+           L")";
+}
+
 TEST_F(AboutBox, FillsItsLabelsFromTheSystemAndTheVersionRecord)
 {
     TAboutBox box(nullptr);
     EXPECT_EQ(WindowText(box.Handle()), L"About");
-    EXPECT_EQ(WindowText(box.LblOS), WindowsVersionText(CurrentOsVersion()));
+    EXPECT_EQ(WindowText(box.LblOS), ExpectedWindowsLine());
     const std::wstring memory = WindowText(box.LblPhysMem);
-    EXPECT_EQ(memory, MemoryText(TotalPhysicalMemory(), UserThousandsSeparator()));
     ASSERT_GT(memory.size(), 3u);
     EXPECT_EQ(memory.substr(memory.size() - 3), L" KB");
+    // The whole kilobytes the system reports, grouped in threes with the user's separator.
+    MEMORYSTATUSEX status{.dwLength = sizeof(MEMORYSTATUSEX)};
+    ASSERT_TRUE(::GlobalMemoryStatusEx(&status));
+    const std::wstring digits = std::to_wstring(status.ullTotalPhys / 1024);
+    wchar_t separator[8] = {};
+    ASSERT_GT(::GetLocaleInfoW(LOCALE_USER_DEFAULT, LOCALE_STHOUSAND, separator, 8), 0);
+    const std::wstring sep = separator;
+    std::wstring bare = memory;
+    for (auto at = sep.empty() ? std::wstring::npos : bare.find(sep); at != std::wstring::npos; at = bare.find(sep))
+        bare.erase(at, sep.size());
+    EXPECT_EQ(bare, digits + L" KB");
+    EXPECT_EQ(memory.size(), digits.size() + sep.size() * ((digits.size() - 1) / 3) + 3) << "grouped in threes";
 
-    box.SetVersionLine(TFileVersionInfo{.Major = 1, .Minor = 1, .Release = 0, .Build = 15});
-    EXPECT_EQ(WindowText(box.LblVersion), L"Version 1.1.0  Build 15 ");
+    box.SetVersionLine(TFileVersionInfo{.Major = 3, .Minor = 2, .Release = 1, .Build = 40});
+    EXPECT_EQ(WindowText(box.LblVersion), L"Version 3.2.1  Build 40 ");
     EXPECT_EQ(WindowText(box.LblAppName), L"Snaprill");
     EXPECT_EQ(WindowText(box.LblCorporation), MakerName);
     EXPECT_EQ(WindowText(box.LblEMailZunti), SupportAddress);

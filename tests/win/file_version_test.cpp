@@ -1,6 +1,8 @@
 #include "about/AboutTexts.h"
 #include "about/win/FileVersion.h"
 #include "about/win/SystemInfo.h"
+#include "tests/win/ProgramPath.h"
+#include "tests/win/ProjectVersion.h"
 
 #include <windows.h>
 
@@ -14,18 +16,6 @@
 
 namespace snaprill::win {
 namespace {
-
-// The program under test: its Unix path comes in SNAPRILL_EXE, and Wine maps "/" to drive Z:.
-std::wstring ProgramPath()
-{
-    const wchar_t* unixPath = ::_wgetenv(L"SNAPRILL_EXE");
-    if (unixPath == nullptr || *unixPath == L'\0')
-        return {};
-    std::wstring path = L"Z:";
-    for (const wchar_t* c = unixPath; *c != L'\0'; ++c)
-        path += *c == L'/' ? L'\\' : *c;
-    return path;
-}
 
 // A file that exists and has no version resource; removed again at the end of the test.
 class TemporaryTextFile {
@@ -81,18 +71,20 @@ protected:
     std::vector<BYTE> block_;
 };
 
-TEST_F(ProgramVersionResource, FixedPartNamesRelease1_1_0_15OfAPlainApplication)
+TEST_F(ProgramVersionResource, FixedPartNamesTheProjectVersionOfAPlainApplication)
 {
+    const DWORD high = (DWORD{ExpectedVersion.major} << 16) | ExpectedVersion.minor;
+    const DWORD low = (DWORD{ExpectedVersion.release} << 16) | ExpectedVersion.build;
     void* data = nullptr;
     UINT length = 0;
     ASSERT_TRUE(::VerQueryValueW(block_.data(), L"\\", &data, &length));
     ASSERT_GE(length, sizeof(VS_FIXEDFILEINFO));
     const auto& fixed = *static_cast<const VS_FIXEDFILEINFO*>(data);
     EXPECT_EQ(fixed.dwSignature, 0xFEEF04BDu);
-    EXPECT_EQ(fixed.dwFileVersionMS, 0x0001'0001u);
-    EXPECT_EQ(fixed.dwFileVersionLS, 0x0000'000Fu);
-    EXPECT_EQ(fixed.dwProductVersionMS, 0x0001'0001u);
-    EXPECT_EQ(fixed.dwProductVersionLS, 0x0000'000Fu);
+    EXPECT_EQ(fixed.dwFileVersionMS, high);
+    EXPECT_EQ(fixed.dwFileVersionLS, low);
+    EXPECT_EQ(fixed.dwProductVersionMS, high);
+    EXPECT_EQ(fixed.dwProductVersionLS, low);
     EXPECT_EQ(fixed.dwFileFlags, 0u);
     EXPECT_EQ(fixed.dwFileFlagsMask, 0x3Fu);
     EXPECT_EQ(fixed.dwFileOS, static_cast<DWORD>(VOS__WINDOWS32));
@@ -105,13 +97,13 @@ TEST_F(ProgramVersionResource, RussianStringTableCarriesTheMakerAndProduct)
     const Case cases[] = {
         {L"CompanyName", std::wstring(MakerName)},
         {L"FileDescription", L""},
-        {L"FileVersion", L"1.1.0.15"},
+        {L"FileVersion", ExpectedVersion.Dotted()},
         {L"InternalName", L""},
         {L"LegalCopyright", std::wstring(MakerName)},
         {L"LegalTrademarks", L""},
         {L"OriginalFilename", L"Snaprill.exe"},
         {L"ProductName", L"Snaprill"},
-        {L"ProductVersion", L"1.1.0.15"},
+        {L"ProductVersion", ExpectedVersion.Dotted()},
         {L"Comments", L""},
     };
     for (const auto& c : cases) {
@@ -137,8 +129,13 @@ TEST_F(ProgramVersionResource, ReadFileVersionFillsTheReleaseNumbersAndType)
 {
     TFileVersionInfo record;
     ReadFileVersion(path_, record);
-    EXPECT_EQ(record, (TFileVersionInfo{.IsApplication = true, .Major = 1, .Minor = 1, .Release = 0, .Build = 15}));
-    EXPECT_EQ(VersionLine(record.Major, record.Minor, record.Release, record.Build), L"Version 1.1.0  Build 15 ");
+    EXPECT_EQ(record, (TFileVersionInfo{.IsApplication = true, .Major = ExpectedVersion.major,
+                                        .Minor = ExpectedVersion.minor, .Release = ExpectedVersion.release,
+                                        .Build = ExpectedVersion.build}));
+    const ProjectVersion& v = ExpectedVersion;
+    EXPECT_EQ(VersionLine(record.Major, record.Minor, record.Release, record.Build),
+              L"Version " + std::to_wstring(v.major) + L"." + std::to_wstring(v.minor) + L"." +
+                  std::to_wstring(v.release) + L"  Build " + std::to_wstring(v.build) + L" ");
 }
 
 TEST(ReadFileVersion, LeavesTheRecordAsItWasWhenTheFileHasNoVersionInformation)

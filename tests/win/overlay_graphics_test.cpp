@@ -3,11 +3,13 @@
 #include "platform/win/Clipboard.h"
 #include "platform/win/FrameOutline.h"
 #include "platform/win/ScreenGrab.h"
+#include "tests/win/SystemReadings.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <set>
+#include <string>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -135,6 +137,31 @@ TEST(CopyRectFromDc, CopiesExactlyTheColumnsLeftToRightMinusOne)
     EXPECT_EQ(pixels[23 * 100 + 42], Canvas::Pattern(52, 33));
 }
 
+BOOL WINAPI RefusingBlit(HDC, int, int, int, int, HDC, int, int, DWORD)
+{
+    ::SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+    return FALSE;
+}
+
+TEST(CopyRectFromDc, AFailedCopyOrAMissingSourceIsTheSystemsErrorNeverAnImage)
+{
+    Canvas canvas;
+    const struct {
+        HDC source;
+        BlitFunction blit;
+        DWORD code;
+    } cases[] = {{canvas.Dc(), &RefusingBlit, ERROR_NOT_ENOUGH_MEMORY}, {nullptr, &::BitBlt, ERROR_INVALID_HANDLE}};
+    for (const auto& c : cases) {
+        try {
+            CopyRectFromDc(c.source, Rect{0, 0, 20, 20}, c.blit);
+            ADD_FAILURE() << "an image came of a failed copy (error " << c.code << ")";
+        } catch (const Error& e) {
+            EXPECT_EQ(e.text(), readings::SystemText(c.code));
+            EXPECT_FALSE(e.text().empty());
+        }
+    }
+}
+
 // The clipboard needs an owner window for SetClipboardData after EmptyClipboard.
 class ClipboardOwner {
 public:
@@ -187,11 +214,32 @@ TEST(CopyToClipboard, ReportsABusyClipboardAndLeavesItsContent)
     holder.join();
     ::CloseHandle(opened);
     ::CloseHandle(done);
-    ASSERT_TRUE(::OpenClipboard(nullptr));
-    BITMAP info{};
-    ::GetObjectW(static_cast<HBITMAP>(::GetClipboardData(CF_BITMAP)), sizeof(info), &info);
-    ::CloseClipboard();
-    EXPECT_EQ(info.bmWidth, 8) << "the earlier image is still there";
+    EXPECT_EQ(readings::ClipboardBitmapSize().first, 8) << "the earlier image is still there";
+}
+
+TEST(CopyToClipboard, WaitsForAClipboardThatAnotherThreadHoldsForAMoment)
+{
+    Canvas canvas;
+    ClipboardOwner owner;
+    HANDLE opened = ::CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    HANDLE copying = ::CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    bool heldWhileCopying = false;
+    std::thread holder([&] {
+        ::OpenClipboard(nullptr);
+        ::SetEvent(opened);
+        // Held on for 200 ms after the copy has begun.
+        heldWhileCopying = ::WaitForSingleObject(copying, 10000) == WAIT_OBJECT_0;
+        ::Sleep(200);
+        ::CloseClipboard();
+    });
+    ::WaitForSingleObject(opened, 10000);
+    ::SetEvent(copying);
+    CopyToClipboard(CopyRectFromDc(canvas.Dc(), Rect{0, 0, 12, 9}), owner.get());
+    holder.join();
+    ::CloseHandle(opened);
+    ::CloseHandle(copying);
+    EXPECT_TRUE(heldWhileCopying);
+    EXPECT_EQ(readings::ClipboardBitmapSize(), std::make_pair(12, 9));
 }
 
 TEST(GrabScreenRect, GrabsTheRequestedSizeFromTheScreen)

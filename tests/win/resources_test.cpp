@@ -2,6 +2,8 @@
 // from the built program the way the system reads them.
 #include "platform/win/Handles.h"
 #include "res/resource.h"
+#include "tests/win/ProgramPath.h"
+#include "tests/win/ProjectVersion.h"
 
 #include <windows.h>
 
@@ -17,20 +19,6 @@
 
 namespace snaprill::win {
 namespace {
-
-// The program under test: its Unix path comes in SNAPRILL_EXE, and Wine maps "/" to drive Z:.
-std::wstring ProgramPath()
-{
-    const wchar_t* path = ::_wgetenv(L"SNAPRILL_EXE");
-    if (path == nullptr || *path == L'\0')
-        return {};
-    if (*path != L'/')
-        return path; // already a Windows path
-    std::wstring windowsPath = L"Z:";
-    for (const wchar_t* c = path; *c != L'\0'; ++c)
-        windowsPath += *c == L'/' ? L'\\' : *c;
-    return windowsPath;
-}
 
 std::string_view ResourceBytes(HMODULE module, const wchar_t* name, const wchar_t* type)
 {
@@ -143,6 +131,11 @@ TEST_F(ProgramResources, ManifestIsOursAloneAndAsksForCommonControls6AndPerMonit
                                "asInvoker"}) {
         EXPECT_NE(manifest.find(needed), std::string_view::npos) << needed;
     }
+    // The manifest is made from the project version; its digits are plain ASCII.
+    const std::wstring version = ExpectedVersion.Dotted();
+    const std::string identity =
+        "name=\"Velmorta.Snaprill\" version=\"" + std::string(version.begin(), version.end()) + "\"";
+    EXPECT_NE(manifest.find(identity), std::string_view::npos) << identity;
 }
 
 TEST_F(ProgramResources, SelectionCursorIsOne32By32ImageWithItsHotSpotAtTheTopLeft)

@@ -9,29 +9,18 @@
 #include "settings/SettingsLayout.h"
 #include "settings/win/Win32ProfileService.h"
 #include "settings/win/Win32RegistryService.h"
+#include "tests/common/ErrorTextOf.h"
 
 #include <windows.h>
 
 #include <gtest/gtest.h>
 
-#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
 
 namespace snaprill::win {
 namespace {
-
-std::wstring ErrorTextOf(const std::function<void()>& action)
-{
-    try {
-        action();
-    } catch (const Error& error) {
-        return error.text();
-    }
-    ADD_FAILURE() << "no snaprill::Error was thrown";
-    return {};
-}
 
 // Every file call below goes through \\?\ so that folders beyond MAX_PATH can be made and removed.
 std::wstring Extended(const std::wstring& path) { return L"\\\\?\\" + path; }
@@ -142,11 +131,11 @@ TEST_F(SettingsFile, AFreshFolderReadsF8AndCreatingAndReleasingTheObjectCreatesN
 TEST_F(SettingsFile, WritesLandAtOnceAsPlainAsciiAndAnEmptyValueKeepsTheKey)
 {
     TIniFile iniFile(service, path);
-    WriteCaptureMode(iniFile, L"CTRL + SHIFT + F8");
+    WriteHotKeyText(iniFile, CaptureModeKey, L"CTRL + SHIFT + F8");
     EXPECT_EQ(ReadRawFile(path), "[HotKey]\r\nCaptureMode=CTRL + SHIFT + F8\r\n");
     EXPECT_EQ(ReadCaptureMode(iniFile), L"CTRL + SHIFT + F8");
 
-    WriteCaptureMode(iniFile, L"");
+    WriteHotKeyText(iniFile, CaptureModeKey, L"");
     EXPECT_EQ(ReadRawFile(path), "[HotKey]\r\nCaptureMode=\r\n");
     EXPECT_EQ(ReadCaptureMode(iniFile), L"") << "an empty value means no hotkey, not the default";
 }
@@ -187,7 +176,8 @@ TEST_F(SettingsFile, ARefusedWriteRaisesUnableToWriteToTheFullPath)
 
     for (const auto& refused : {inMissingFolder, isAFolder}) {
         TIniFile iniFile(service, refused);
-        EXPECT_EQ(ErrorTextOf([&] { WriteCaptureMode(iniFile, L"F9"); }), L"Unable to write to " + refused);
+        EXPECT_EQ(ErrorTextOf([&] { WriteHotKeyText(iniFile, CaptureModeKey, L"F9"); }),
+                  L"Unable to write to " + refused);
         EXPECT_EQ(ReadCaptureMode(iniFile), L"F8");
     }
     EXPECT_FALSE(Exists(folder.path() + L"\\gone"));
@@ -203,7 +193,7 @@ TEST_F(SettingsFile, AReadOnlyFileRefusesTheWriteWhereTheSystemEnforcesIt)
         GTEST_SKIP() << "this system lets a read-only file be written (Wine run as root)";
 
     TIniFile iniFile(service, path);
-    EXPECT_EQ(ErrorTextOf([&] { WriteCaptureMode(iniFile, L"F9"); }), L"Unable to write to " + path);
+    EXPECT_EQ(ErrorTextOf([&] { WriteHotKeyText(iniFile, CaptureModeKey, L"F9"); }), L"Unable to write to " + path);
     EXPECT_EQ(ReadCaptureMode(iniFile), L"F7");
 }
 
@@ -220,7 +210,7 @@ TEST_F(SettingsFile, WorksFromAFolderOutsideTheAnsiCodePageOrBeyondMaxPath)
         {
             TIniFile iniFile(service, file);
             EXPECT_EQ(ReadCaptureMode(iniFile), L"F8") << c.state;
-            WriteCaptureMode(iniFile, L"ALT + F8");
+            WriteHotKeyText(iniFile, CaptureModeKey, L"ALT + F8");
             EXPECT_EQ(ReadCaptureMode(iniFile), L"ALT + F8") << c.state;
         }
         EXPECT_EQ(ReadRawFile(file), "[HotKey]\r\nCaptureMode=ALT + F8\r\n") << c.state << ", length " << file.size();

@@ -3,6 +3,7 @@
 #include "Commands.h"
 
 #include <chrono>
+#include <memory>
 #include <thread>
 
 namespace probe {
@@ -54,6 +55,43 @@ private:
 
 using Clock = std::chrono::steady_clock;
 
+// The window that has the mouse capture in the thread of `window`, or null.
+HWND CaptureOfThread(HWND window)
+{
+    GUITHREADINFO info{.cbSize = sizeof(GUITHREADINFO)};
+    if (!::GetGUIThreadInfo(::GetWindowThreadProcessId(window, nullptr), &info))
+        return nullptr;
+    return info.hwndCapture;
+}
+
+// When the low-level mouse hook saw the first left press (0: not yet).
+ULONGLONG g_leftPressTick = 0;
+
+LRESULT CALLBACK NoteLeftPress(int code, WPARAM message, LPARAM data) noexcept
+{
+    if (code == HC_ACTION && message == WM_LBUTTONDOWN && g_leftPressTick == 0)
+        g_leftPressTick = ::GetTickCount64();
+    return ::CallNextHookEx(nullptr, code, message, data);
+}
+
+// Runs the thread's messages (the hook is called through them) until `done` or the deadline.
+template <typename Done>
+bool PumpUntil(ULONGLONG deadline, Done&& done)
+{
+    while (!done()) {
+        const ULONGLONG now = ::GetTickCount64();
+        if (now >= deadline)
+            return false;
+        ::MsgWaitForMultipleObjects(0, nullptr, FALSE, 2, QS_ALLINPUT);
+        MSG message;
+        while (::PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+            ::TranslateMessage(&message);
+            ::DispatchMessageW(&message);
+        }
+    }
+    return true;
+}
+
 } // namespace
 
 // clipboard-formats: one line per format, "<id>\t<name>", in the clipboard's order.
@@ -83,17 +121,32 @@ int ClipboardOwnerCommand(const Args&)
     return Ok;
 }
 
-// clipboard-busy <ms>: opens and closes the clipboard in a tight loop, leaving only short gaps.
+// clipboard-busy <ms> [window] [gap]: opens and closes the clipboard in a tight loop, holding it
+// 5 ms each time and leaving only short gaps (or gaps of `gap` ms). With a window, it watches that window's thread while it has the clipboard open: each time
+// the thread has newly taken the mouse capture (it is handling a press: a drag, a confirming click)
+// it prints "capture <n>", counting from 1.
 int ClipboardBusyCommand(const Args& args)
 {
     const auto until = Clock::now() + std::chrono::milliseconds(ParseNumber(Arg(args, 0, L"milliseconds")));
+    const HWND watched = args.size() > 1 ? ParseWindow(args[1]) : nullptr;
+    const auto gap = std::chrono::milliseconds(args.size() > 2 ? ParseNumber(args[2]) : 0);
     unsigned long long opened = 0;
+    unsigned captures = 0;
+    bool captured = false;
     while (Clock::now() < until) {
         if (::OpenClipboard(nullptr)) {
             if (opened++ == 0)
                 Print(L"busy");
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            if (watched) {
+                const bool now = CaptureOfThread(watched) != nullptr;
+                if (now && !captured)
+                    Print(L"capture " + std::to_wstring(++captures));
+                captured = now;
+            }
             ::CloseClipboard();
+            if (gap.count() > 0)
+                std::this_thread::sleep_for(gap);
         }
     }
     Print(L"done " + std::to_wstring(opened));
@@ -114,6 +167,64 @@ int ClipboardHoldCommand(const Args& args)
         ::Sleep(static_cast<DWORD>(milliseconds));
     }
     Print(L"released");
+    return Ok;
+}
+
+// clipboard-hold-click <ms> <window> [s]: holds the clipboard open across a confirming click on
+// `window`, and reports what it saw, so that a test can prove the click met a held clipboard. It
+// opens the clipboard, then waits (up to s seconds, 20 by default) for a left press, seen by a
+// low-level mouse hook, and then for the window's thread to take the mouse capture: it is handling
+// the press. From that moment it holds on <ms> more, closes, and waits for the clipboard's content
+// to change. Lines, times in ms since it opened: "holding", "press <t>", "taken <t>" (or
+// "not taken"), "released <t>", then "changed <t>" or "unchanged".
+int ClipboardHoldClickCommand(const Args& args)
+{
+    const auto holdAfter = ParseNumber(Arg(args, 0, L"milliseconds"));
+    const HWND window = ParseWindow(Arg(args, 1, L"window"));
+    const auto seconds = args.size() > 2 ? ParseNumber(args[2]) : 20;
+    if (!window) {
+        Print(L"absent");
+        return No;
+    }
+    if (CaptureOfThread(window)) {
+        Print(L"captured before the press");
+        return Failed;
+    }
+    const win::UniqueHook hook(::SetWindowsHookExW(WH_MOUSE_LL, &NoteLeftPress, ::GetModuleHandleW(nullptr), 0));
+    if (!hook) {
+        Print(L"no hook");
+        return Failed;
+    }
+    auto opened = std::make_unique<OpenedClipboard>();
+    if (!*opened) {
+        Print(L"cannot open clipboard");
+        return Failed;
+    }
+    const ULONGLONG start = ::GetTickCount64();
+    const DWORD sequence = ::GetClipboardSequenceNumber();
+    const auto since = [&](ULONGLONG tick) { return std::to_wstring(tick - start); };
+    Print(L"holding");
+    if (!PumpUntil(start + seconds * 1000, [] { return g_leftPressTick != 0; })) {
+        Print(L"no press");
+        return Failed;
+    }
+    Print(L"press " + since(g_leftPressTick));
+    ULONGLONG taken = 0;
+    if (PumpUntil(g_leftPressTick + 5000, [&] { return CaptureOfThread(window) != nullptr; })) {
+        taken = ::GetTickCount64();
+        Print(L"taken " + since(taken));
+    } else {
+        Print(L"not taken");
+    }
+    PumpUntil((taken ? taken : ::GetTickCount64()) + holdAfter, [] { return false; });
+    const bool untouched = ::GetClipboardSequenceNumber() == sequence;
+    opened.reset();
+    const ULONGLONG released = ::GetTickCount64();
+    Print(L"released " + since(released) + (untouched ? L"" : L" changed while held"));
+    if (PumpUntil(released + 5000, [&] { return ::GetClipboardSequenceNumber() != sequence; }))
+        Print(L"changed " + since(::GetTickCount64()));
+    else
+        Print(L"unchanged");
     return Ok;
 }
 

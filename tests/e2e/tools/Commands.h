@@ -14,8 +14,10 @@ int ChildrenCommand(const Args& args);
 int WindowsCommand(const Args& args);
 int ForegroundCommand(const Args& args);
 int CursorCommand(const Args& args);
+int FocusedCommand(const Args& args);
 
 int FocusWindowCommand(const Args& args);
+int CoverWindowCommand(const Args& args);
 
 int HoldHotKeyCommand(const Args& args);
 int TryHotKeyCommand(const Args& args);
@@ -25,6 +27,7 @@ int ClipboardFormatsCommand(const Args& args);
 int ClipboardOwnerCommand(const Args& args);
 int ClipboardBusyCommand(const Args& args);
 int ClipboardHoldCommand(const Args& args);
+int ClipboardHoldClickCommand(const Args& args);
 int ClipboardBitmapCommand(const Args& args);
 int ClipboardPutBitmapCommand(const Args& args);
 

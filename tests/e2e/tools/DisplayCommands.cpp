@@ -86,17 +86,8 @@ int SetModeCommand(const Args& args)
 int DisplayWatchCommand(const Args& args)
 {
     const auto seconds = args.size() > 0 ? ParseNumber(args[0]) : 0;
-    const WNDCLASSEXW windowClass{
-        .cbSize = sizeof(WNDCLASSEXW),
-        .lpfnWndProc = WatchProc,
-        .hInstance = ::GetModuleHandleW(nullptr),
-        .lpszClassName = WatchClass,
-    };
-    if (!::RegisterClassExW(&windowClass))
-        return Failed;
     // Top-level, so that the broadcast reaches it; never shown.
-    win::UniqueWindow window(::CreateWindowExW(WS_EX_TOOLWINDOW, WatchClass, L"probe-display-watch", WS_POPUP, 0, 0,
-                                               1, 1, nullptr, nullptr, windowClass.hInstance, nullptr));
+    const win::UniqueWindow window = HiddenWindow(WatchClass, WatchProc, WS_EX_TOOLWINDOW, L"probe-display-watch");
     if (!window)
         return Failed;
     std::wstring seen = ScreenMetrics();

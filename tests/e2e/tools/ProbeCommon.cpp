@@ -229,4 +229,18 @@ void RunMessageLoop(unsigned long long seconds)
         ::KillTimer(nullptr, timer);
 }
 
+win::UniqueWindow HiddenWindow(const wchar_t* className, WNDPROC procedure, DWORD exStyle, const wchar_t* title)
+{
+    const WNDCLASSEXW windowClass{
+        .cbSize = sizeof(WNDCLASSEXW),
+        .lpfnWndProc = procedure,
+        .hInstance = ::GetModuleHandleW(nullptr),
+        .lpszClassName = className,
+    };
+    if (!::RegisterClassExW(&windowClass))
+        return {};
+    return win::UniqueWindow(::CreateWindowExW(exStyle, className, title, WS_POPUP, 0, 0, 1, 1, nullptr, nullptr,
+                                               windowClass.hInstance, nullptr));
+}
+
 } // namespace probe

@@ -57,5 +57,8 @@ std::wstring TextOf(HWND window);
 const std::wstring& Arg(const Args& args, size_t index, const wchar_t* name);
 // Runs the thread's message loop until WM_QUIT or, when seconds is above 0, until they have passed.
 void RunMessageLoop(unsigned long long seconds);
+// A 1 x 1 top-level pop-up of its own class, never shown; empty when the class or the window cannot
+// be made.
+win::UniqueWindow HiddenWindow(const wchar_t* className, WNDPROC procedure, DWORD exStyle, const wchar_t* title = L"");
 
 } // namespace probe

@@ -114,16 +114,7 @@ LRESULT CALLBACK NotifyProc(HWND window, UINT message, WPARAM wparam, LPARAM lpa
 int TrayShellCommand(const Args& args)
 {
     const auto seconds = args.size() > 0 ? ParseNumber(args[0]) : 0;
-    const WNDCLASSEXW windowClass{
-        .cbSize = sizeof(WNDCLASSEXW),
-        .lpfnWndProc = TrayProc,
-        .hInstance = ::GetModuleHandleW(nullptr),
-        .lpszClassName = L"Shell_TrayWnd",
-    };
-    if (!::RegisterClassExW(&windowClass))
-        return Failed;
-    win::UniqueWindow tray(::CreateWindowExW(WS_EX_TOOLWINDOW, windowClass.lpszClassName, L"", WS_POPUP, 0, 0, 1,
-                                             1, nullptr, nullptr, windowClass.hInstance, nullptr));
+    const win::UniqueWindow tray = HiddenWindow(L"Shell_TrayWnd", TrayProc, WS_EX_TOOLWINDOW);
     if (!tray)
         return Failed;
     Print(L"ready " + Hex(tray.get()));
@@ -141,16 +132,7 @@ int NotifyIconCommand(const Args& args)
 {
     const auto seconds = ParseNumber(Arg(args, 0, L"seconds"));
     const std::wstring tip = args.size() > 1 ? args[1] : L"probe";
-    const WNDCLASSEXW windowClass{
-        .cbSize = sizeof(WNDCLASSEXW),
-        .lpfnWndProc = NotifyProc,
-        .hInstance = ::GetModuleHandleW(nullptr),
-        .lpszClassName = L"ProbeNotify",
-    };
-    if (!::RegisterClassExW(&windowClass))
-        return Failed;
-    win::UniqueWindow window(::CreateWindowExW(0, windowClass.lpszClassName, L"", WS_POPUP, 0, 0, 1, 1, nullptr,
-                                               nullptr, windowClass.hInstance, nullptr));
+    const win::UniqueWindow window = HiddenWindow(L"ProbeNotify", NotifyProc, 0);
     if (!window)
         return Failed;
     NOTIFYICONDATAW data{.cbSize = sizeof(NOTIFYICONDATAW),

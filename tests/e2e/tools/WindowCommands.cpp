@@ -4,14 +4,23 @@
 namespace probe {
 namespace {
 
-std::wstring OptionalTitle(const Args& args, size_t index, const wchar_t*& title)
+// The optional title after the class or window argument; null when it is not given.
+const wchar_t* OptionalTitle(const Args& args) { return args.size() > 1 ? args[1].c_str() : nullptr; }
+
+// The window named by the first argument, with the title the optional second one gives.
+HWND TitledWindow(const Args& args) { return WindowOrAbsent(Arg(args, 0, L"window"), OptionalTitle(args)); }
+
+// The message and its optional parameters after the window argument of post and send.
+struct MessageArgs {
+    UINT message;
+    WPARAM wparam;
+    LPARAM lparam;
+};
+
+MessageArgs ParseMessageArgs(const Args& args)
 {
-    title = nullptr;
-    if (index < args.size()) {
-        title = args[index].c_str();
-        return args[index];
-    }
-    return {};
+    return {ParseMessage(Arg(args, 1, L"message")), static_cast<WPARAM>(args.size() > 2 ? ParseNumber(args[2]) : 0),
+            static_cast<LPARAM>(args.size() > 3 ? ParseNumber(args[3]) : 0)};
 }
 
 std::wstring WindowRecord(HWND window, const std::wstring& third, const std::wstring& fourth)
@@ -51,9 +60,7 @@ BOOL CALLBACK PrintTopLevel(HWND window, LPARAM) noexcept
 
 int FindCommand(const Args& args)
 {
-    const wchar_t* title = nullptr;
-    OptionalTitle(args, 1, title);
-    HWND window = ::FindWindowW(Arg(args, 0, L"class").c_str(), title);
+    HWND window = ::FindWindowW(Arg(args, 0, L"class").c_str(), OptionalTitle(args));
     if (!window)
         return No;
     Print(Hex(window));
@@ -62,9 +69,7 @@ int FindCommand(const Args& args)
 
 int VisibleCommand(const Args& args)
 {
-    const wchar_t* title = nullptr;
-    OptionalTitle(args, 1, title);
-    HWND window = WindowOrAbsent(Arg(args, 0, L"window"), title);
+    HWND window = TitledWindow(args);
     if (!window)
         return No;
     Print(::IsWindowVisible(window) ? L"1" : L"0");
@@ -73,9 +78,7 @@ int VisibleCommand(const Args& args)
 
 int RectCommand(const Args& args)
 {
-    const wchar_t* title = nullptr;
-    OptionalTitle(args, 1, title);
-    HWND window = WindowOrAbsent(Arg(args, 0, L"window"), title);
+    HWND window = TitledWindow(args);
     if (!window)
         return No;
     RECT rect{};
@@ -88,24 +91,20 @@ int RectCommand(const Args& args)
 int PostCommand(const Args& args)
 {
     HWND window = WindowOrAbsent(Arg(args, 0, L"window"));
-    const UINT message = ParseMessage(Arg(args, 1, L"message"));
-    const auto wparam = static_cast<WPARAM>(args.size() > 2 ? ParseNumber(args[2]) : 0);
-    const auto lparam = static_cast<LPARAM>(args.size() > 3 ? ParseNumber(args[3]) : 0);
+    const MessageArgs m = ParseMessageArgs(args);
     if (!window)
         return No;
-    return ::PostMessageW(window, message, wparam, lparam) ? Ok : Failed;
+    return ::PostMessageW(window, m.message, m.wparam, m.lparam) ? Ok : Failed;
 }
 
 int SendCommand(const Args& args)
 {
     HWND window = WindowOrAbsent(Arg(args, 0, L"window"));
-    const UINT message = ParseMessage(Arg(args, 1, L"message"));
-    const auto wparam = static_cast<WPARAM>(args.size() > 2 ? ParseNumber(args[2]) : 0);
-    const auto lparam = static_cast<LPARAM>(args.size() > 3 ? ParseNumber(args[3]) : 0);
+    const MessageArgs m = ParseMessageArgs(args);
     if (!window)
         return No;
     DWORD_PTR result = 0;
-    if (!::SendMessageTimeoutW(window, message, wparam, lparam, SMTO_ABORTIFHUNG, 10000, &result)) {
+    if (!::SendMessageTimeoutW(window, m.message, m.wparam, m.lparam, SMTO_ABORTIFHUNG, 10000, &result)) {
         Print(L"timeout");
         return Failed;
     }
@@ -147,6 +146,24 @@ int ForegroundCommand(const Args&)
     wchar_t title[512] = {};
     ::GetWindowTextW(window, title, static_cast<int>(std::size(title)));
     Print(Hex(window) + L"\t" + Escaped(ClassOf(window)) + L"\t" + Escaped(title));
+    return Ok;
+}
+
+// The keyboard focus of the thread that owns the window (GetGUIThreadInfo): "0x..\tclass\ttext", or
+// "none". Shows where a key will go, or that a click reached a control that takes the focus.
+int FocusedCommand(const Args& args)
+{
+    HWND window = WindowOrAbsent(Arg(args, 0, L"window"));
+    if (!window)
+        return No;
+    GUITHREADINFO info{.cbSize = sizeof(GUITHREADINFO)};
+    if (!::GetGUIThreadInfo(::GetWindowThreadProcessId(window, nullptr), &info))
+        return Failed;
+    if (!info.hwndFocus) {
+        Print(L"none");
+        return No;
+    }
+    Print(Hex(info.hwndFocus) + L"\t" + Escaped(ClassOf(info.hwndFocus)) + L"\t" + Escaped(TextOf(info.hwndFocus)));
     return Ok;
 }
 

@@ -1,0 +1,70 @@
+// The picture control's hold on the mouse, against real windows: the capture stays while any
+// button is down, and losing it to another window is reported.
+#include "platform/win/PictureControl.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace snaprill::win {
+namespace {
+
+class PictureControlCapture : public ::testing::Test {
+protected:
+    PictureControlCapture()
+        : parent_(::CreateWindowExW(0, L"STATIC", L"", WS_POPUP, 0, 0, 300, 200, nullptr, nullptr, nullptr, nullptr)),
+          other_(::CreateWindowExW(0, L"STATIC", L"", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr))
+    {
+        picture_.Create(parent_.get(), PictureControl::MouseEvents{
+                                           .down = [this](MouseButton b, Point) { events.push_back(Name("down", b)); },
+                                           .up = [this](MouseButton b, Point) { events.push_back(Name("up", b)); },
+                                           .captureLost = [this] { events.push_back("lost"); },
+                                       });
+    }
+    ~PictureControlCapture() override { ::ReleaseCapture(); }
+
+    static std::string Name(const char* what, MouseButton button)
+    {
+        return std::string(what) + (button == MouseButton::Left ? " left" : button == MouseButton::Right ? " right" : " middle");
+    }
+    void Send(UINT message, WPARAM keyState) { ::SendMessageW(picture_.Handle(), message, keyState, MAKELPARAM(20, 30)); }
+    HWND Picture() const { return picture_.Handle(); }
+    HWND Other() const { return other_.get(); }
+
+    std::vector<std::string> events;
+
+private:
+    UniqueWindow parent_;
+    UniqueWindow other_;
+    PictureControl picture_;
+};
+
+TEST_F(PictureControlCapture, AnotherButtonClickedDuringALeftDragKeepsTheCaptureUntilTheLeftRelease)
+{
+    Send(WM_LBUTTONDOWN, MK_LBUTTON);
+    EXPECT_EQ(::GetCapture(), Picture());
+    Send(WM_RBUTTONDOWN, MK_LBUTTON | MK_RBUTTON);
+    Send(WM_RBUTTONUP, MK_LBUTTON);
+    EXPECT_EQ(::GetCapture(), Picture()) << "the right release dropped the capture of a left drag";
+    Send(WM_MBUTTONDOWN, MK_LBUTTON | MK_MBUTTON);
+    Send(WM_MBUTTONUP, MK_LBUTTON);
+    EXPECT_EQ(::GetCapture(), Picture());
+    Send(WM_LBUTTONUP, 0);
+    EXPECT_EQ(::GetCapture(), nullptr) << "no button is down: the capture goes";
+    EXPECT_EQ(events, (std::vector<std::string>{"down left", "down right", "up right", "down middle", "up middle",
+                                                 "up left", "lost"}));
+}
+
+TEST_F(PictureControlCapture, TheCaptureTakenByAnotherWindowIsReportedOnce)
+{
+    Send(WM_LBUTTONDOWN, MK_LBUTTON);
+    ASSERT_EQ(::GetCapture(), Picture());
+    ::SetCapture(Other());
+    EXPECT_EQ(events, (std::vector<std::string>{"down left", "lost"}));
+    // The release then goes elsewhere; nothing more arrives here.
+    ::ReleaseCapture();
+    EXPECT_EQ(events.size(), 2u);
+}
+
+} // namespace
+} // namespace snaprill::win
