@@ -2,6 +2,7 @@
 """Generates the program's cursor and icon files from the pixel art below.
 
     python3 res/make_resources.py                  write MYCURSOR1.cur, Snaprill.ico, Setting.ico
+                                                   (each icon at 16, 20, 24, 32 and 48 pixels)
     python3 res/make_resources.py --check          exit 1 if a checked-in file differs from the art
     python3 res/make_resources.py --preview DIR    also write enlarged PNG previews into DIR
 
@@ -113,6 +114,38 @@ def floppy_image():
     return from_art(FLOPPY_ART, FLOPPY_LEGEND)
 
 
+# The same disk drawn at any size from its parts, laid out on the 16 x 16 grid of the art above:
+# each part is a half-open box [x0, x1) x [y0, y1) of that grid, its edges scaled to the size.
+FLOPPY_PARTS = [
+    ("K", 0, 0, 16, 16),   # outline
+    ("B", 1, 1, 15, 15),   # body
+    ("L", 1, 1, 2, 15),    # lit left edge
+    ("K", 3, 1, 4, 6), ("K", 12, 1, 13, 6), ("K", 4, 6, 12, 7),  # the shutter's outline
+    ("S", 4, 1, 12, 6),    # shutter
+    ("h", 5, 2, 6, 5), ("H", 6, 2, 9, 5), ("d", 9, 2, 10, 5), ("D", 10, 2, 11, 5),
+    ("W", 3, 8, 13, 15),   # label
+    ("g", 4, 9, 12, 10), ("g", 4, 11, 12, 12), ("g", 4, 13, 12, 14),  # lines on the label
+    ("D", 14, 14, 15, 15), # shadowed corner
+]
+
+
+def floppy_image_of_size(n):
+    def edge(v):
+        return round(v * n / 16)
+    img = blank(n, n)
+    for key, x0, y0, x1, y1 in FLOPPY_PARTS:
+        for y in range(edge(y0), edge(y1)):
+            for x in range(edge(x0), edge(x1)):
+                img[y][x] = FLOPPY_LEGEND[key]
+    # The cut top right corner, outlined along its diagonal.
+    cut = edge(2)
+    for y in range(cut):
+        for x in range(n - cut + y, n):
+            img[y][x] = None
+        img[y][n - cut + y - 1] = FLOPPY_LEGEND["K"]
+    return img
+
+
 # The program icon: a monitor whose screen is dimmed except for a selected region, framed by a
 # black-and-white dashed rubber band, with a red crosshair at the band's closing corner (32 x 32
 # only: at 16 x 16 it would hide the region).
@@ -185,6 +218,25 @@ def dim_outside(img, box, selection):
                 img[y][x] = dim(img[y][x])
 
 
+def crosshair(img, cx, cy, gap, reach):
+    """A red crosshair centred on (cx, cy), its arms from `gap` to `reach` pixels out, haloed in
+    white to stand out on any background; its centre stays open like a real crosshair's."""
+    arm = range(gap, reach + 1)
+    for d in arm:
+        for s in (-d, d):
+            for h in (-1, 1):
+                img[cy + h][cx + s] = WHITE
+                img[cy + s][cx + h] = WHITE
+    for s in (-(reach + 1), reach + 1):
+        img[cy][cx + s] = img[cy + s][cx] = WHITE
+    for d in arm:
+        for s in (-d, d):
+            img[cy][cx + s] = CROSS
+            img[cy + s][cx] = CROSS
+    fill(img, cx - 1, cy - 1, cx + 1, cy + 1, WHITE)
+    img[cy][cx] = CROSS
+
+
 def program_icon_32():
     img = blank(32, 32)
     # Monitor body and screen.
@@ -206,23 +258,40 @@ def program_icon_32():
     selection = (8, 8, 23, 17)
     dim_outside(img, screen, selection)
     dashed_frame(img, *selection, dash=2)
-    # Crosshair at the closing corner of the rubber band, haloed in white to stand out on any
-    # background; its centre stays open like a real crosshair's.
-    cx, cy = 23, 17
-    arm = range(2, 5)
-    for d in arm:
-        for s in (-d, d):
-            for h in (-1, 1):
-                img[cy + h][cx + s] = WHITE
-                img[cy + s][cx + h] = WHITE
-    for s in (-5, 5):
-        img[cy][cx + s] = img[cy + s][cx] = WHITE
-    for d in arm:
-        for s in (-d, d):
-            img[cy][cx + s] = CROSS
-            img[cy + s][cx] = CROSS
-    fill(img, cx - 1, cy - 1, cx + 1, cy + 1, WHITE)
-    img[cy][cx] = CROSS
+    # Crosshair at the closing corner of the rubber band.
+    crosshair(img, 23, 17, gap=2, reach=4)
+    return img
+
+
+def program_icon_of_size(n):
+    """The 32 x 32 design drawn at another size: its coordinates scaled edge by edge, the crosshair
+    kept from 24 pixels up (below that it would hide the region, as at 16)."""
+    def at(v):
+        return round(v * n / 32)
+
+    def last(v):  # the last pixel of something that ends at pixel v of the 32 x 32 design
+        return round((v + 1) * n / 32) - 1
+
+    img = blank(n, n)
+    x0, y0, x1, y1 = at(1), at(2), last(30), last(23)
+    fill(img, x0, y0, x1, y1, BEZEL)
+    frame(img, x0, y0, x1, y1, OUTLINE)
+    for x in range(x0 + 1, x1):
+        img[y0 + 1][x] = BEZEL_LIGHT
+    img[y0][x0] = img[y0][x1] = img[y1][x0] = img[y1][x1] = None
+    screen = (at(4), at(5), last(27), last(20))
+    screen_scene(img, *screen, hill_top=at(15), sun=(at(19), at(11), round(6 * (n / 32) ** 2)))
+    frame(img, at(3), at(4), last(28), last(21), OUTLINE)
+    fill(img, at(13), at(24), last(18), last(26), STAND)
+    frame(img, at(12), at(24), last(19), last(26), OUTLINE)
+    fill(img, at(8), at(27), last(23), last(29), STAND)
+    frame(img, at(8), at(27), last(23), last(29), OUTLINE)
+    img[at(27)][at(8)] = img[at(27)][last(23)] = img[last(29)][at(8)] = img[last(29)][last(23)] = None
+    selection = (at(8), at(8), last(23), last(17))
+    dim_outside(img, screen, selection)
+    dashed_frame(img, *selection, dash=max(1, round(2 * n / 32)))
+    if n >= 24:
+        crosshair(img, selection[2], selection[3], gap=max(2, round(2 * n / 32)), reach=max(3, round(4 * n / 32)))
     return img
 
 
@@ -395,8 +464,10 @@ def visible_box(pixels):
 def outputs():
     return {
         "MYCURSOR1.cur": cursor_file(cursor_image(), CURSOR_HOT_SPOT),
-        "Snaprill.ico": icon_file([program_icon_16(), program_icon_32()]),
-        "Setting.ico": icon_file([floppy_image()]),
+        # Small icons at 100, 125, 150 and 200 % (16, 20, 24, 32) and the large one at 150 % (48).
+        "Snaprill.ico": icon_file([program_icon_16(), program_icon_of_size(20), program_icon_of_size(24),
+                                   program_icon_32(), program_icon_of_size(48)]),
+        "Setting.ico": icon_file([floppy_image()] + [floppy_image_of_size(n) for n in (20, 24, 32, 48)]),
     }
 
 
@@ -404,8 +475,11 @@ def self_check(files):
     (w, h, pixels, hot), = decode_entries(files["MYCURSOR1.cur"])
     assert (w, h, hot) == (32, 32, (0, 0)), (w, h, hot)
     assert visible_box(pixels) == (1, 2, 16, 17), visible_box(pixels)
-    assert [(w, h) for w, h, _, _ in decode_entries(files["Snaprill.ico"])] == [(16, 16), (32, 32)]
-    assert [(w, h) for w, h, _, _ in decode_entries(files["Setting.ico"])] == [(16, 16)]
+    sizes = [(n, n) for n in (16, 20, 24, 32, 48)]
+    assert [(w, h) for w, h, _, _ in decode_entries(files["Snaprill.ico"])] == sizes
+    assert [(w, h) for w, h, _, _ in decode_entries(files["Setting.ico"])] == sizes
+    # The parts of the disk make the hand-drawn 16 x 16 art exactly, so the larger ones are the same disk.
+    assert floppy_image_of_size(16) == floppy_image(), "the disk's parts no longer match its art"
 
 
 def main():

@@ -1,12 +1,13 @@
 #include "about/win/About.h"
 
 #include "about/AboutTexts.h"
-#include "about/win/AutoSizeLabel.h"
+#include "about/AboutBoxLayout.h"
 #include "about/win/Bevel.h"
 #include "about/win/FileVersion.h"
 #include "about/win/SystemInfo.h"
 #include "platform/win/Application.h"
 #include "platform/win/Controls.h"
+#include "platform/win/Icons.h"
 #include "platform/win/ModulePath.h"
 #include "res/resource.h"
 
@@ -36,11 +37,7 @@ enum ControlId : int {
     IdWWW,
 };
 
-constexpr int ClientWidth = 283;
-constexpr int ClientHeight = 265;
-constexpr int ProgramIconSize = 32;
-constexpr DWORD BoxStyle = WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_CLIPCHILDREN;
-constexpr DWORD BoxExStyle = WS_EX_DLGMODALFRAME | WS_EX_CONTROLPARENT;
+namespace layout = about_layout;
 
 constexpr wchar_t FormFace[] = L"MS Sans Serif";
 constexpr wchar_t AppNameFace[] = L"Imprint MT Shadow";
@@ -51,9 +48,9 @@ constexpr COLORREF Blue = RGB(0, 0, 255);
 
 // A decorative face that few systems carry; without it the system's message face in bold italic
 // keeps the product name from looking like body text.
-UniqueFont CreateAppNameFont()
+UniqueFont CreateAppNameFont(int dpi)
 {
-    UniqueFont font = CreateUiFont(AppNameFace, -40);
+    UniqueFont font = CreateUiFont(AppNameFace, layout::AppNameFontHeight, dpi);
     LOGFONTW chosen{};
     if (font && ::GetObjectW(font.get(), sizeof(chosen), &chosen) == sizeof(chosen) &&
         ::_wcsicmp(chosen.lfFaceName, AppNameFace) != 0) {
@@ -80,22 +77,14 @@ void LaunchThroughShell(const ShellRequest& request)
 
 TAboutBox::TAboutBox(HWND owner, ShellLauncher launcher) : launcher_(std::move(launcher))
 {
-    isDialog_ = true;
-    RECT frame{0, 0, ScaleForDpi(ClientWidth), ScaleForDpi(ClientHeight)};
-    ::AdjustWindowRectEx(&frame, BoxStyle, FALSE, BoxExStyle);
-    CreateHandle(WindowSpec{
+    CreateDialogWindow(DialogSpec{
         .className = L"TAboutBox",
         .title = L"About",
-        .style = BoxStyle,
-        .exStyle = BoxExStyle,
-        .width = frame.right - frame.left,
-        .height = frame.bottom - frame.top,
-        .parentOrOwner = owner ? owner : Application::Instance().OwnerWindow(),
-        .cursor = ::LoadCursorW(nullptr, IDC_ARROW),
-        .background = ::GetSysColorBrush(COLOR_BTNFACE),
+        .clientWidth = layout::ClientWidth,
+        .clientHeight = layout::ClientHeight,
+        .owner = owner ? owner : Application::Instance().OwnerWindow(),
     });
     CreateControls();
-    CenterOnScreen();
     FormCreate();
 }
 
@@ -105,57 +94,61 @@ TAboutBox::~TAboutBox()
     DestroyHandle();
 }
 
+void TAboutBox::LoadIconPicture()
+{
+    programIcon_ = LoadProgramIcon(IDI_SNAPRILL, ScaleForDpi(layout::ProgramIconSize, Dpi()));
+}
+
+void TAboutBox::DpiChanged()
+{
+    LoadIconPicture();
+}
+
 void TAboutBox::CreateControls()
 {
-    font_ = CreateUiFont(FormFace, -11);
-    corporationFont_ = CreateUiFont(FormFace, -13, FW_BOLD);
-    appNameFont_ = CreateAppNameFont();
-    const int iconSize = ScaleForDpi(ProgramIconSize);
-    programIcon_.reset(static_cast<HICON>(::LoadImageW(::GetModuleHandleW(nullptr),
-                                                       MAKEINTRESOURCEW(IDI_SNAPRILL), IMAGE_ICON,
-                                                       iconSize, iconSize, LR_DEFAULTCOLOR)));
+    const int corporationFont =
+        AddFont([](int dpi) { return CreateUiFont(FormFace, layout::CorporationFontHeight, dpi, FW_BOLD); });
+    const int appNameFont = AddFont(&CreateAppNameFont);
+    LoadIconPicture();
 
     const HWND form = Handle();
-    // Labels are created at the places and sizes of the layout, then sized to their text.
-    auto label = [&](const std::wstring& caption, int x, int y, int width, int height, int id, HFONT font,
+    // Labels are created at the places of the layout, then sized to their text.
+    auto label = [&](const std::wstring& caption, const LayoutRect& place, int id, int font = DialogFontSlot,
                      DWORD extraStyle = 0) {
-        const HWND control =
-            CreateControl(form,
+        return AddControl(form,
                           ControlSpec{.className = L"STATIC", .text = caption.c_str(),
-                                      .style = SS_LEFT | SS_NOPREFIX | extraStyle, .x = x, .y = y,
-                                      .width = width, .height = height, .id = id},
-                          font);
-        SizeLabelToText(control);
-        return control;
+                                      .style = SS_LEFT | SS_NOPREFIX | extraStyle, .place = place, .id = id},
+                          font, LabelFit::ToText);
     };
-    auto drawn = [&](int x, int y, int width, int height, int id) {
-        return CreateControl(form,
-                             ControlSpec{.className = L"STATIC", .style = SS_OWNERDRAW, .x = x, .y = y,
-                                         .width = width, .height = height, .id = id},
-                             nullptr);
+    auto drawn = [&](const LayoutRect& place, int id) {
+        return AddControl(form, ControlSpec{.className = L"STATIC", .style = SS_OWNERDRAW, .place = place, .id = id},
+                          NoFont);
     };
 
-    ImgProgramIcon = drawn(8, 8, ProgramIconSize, ProgramIconSize, IdProgramIcon);
-    LblVersion = label(L"Version: 1.0  Build 12", 83, 96, 100, 13, IdVersion, font_.get());
-    LblCopyright = label(std::wstring(CopyrightLine), 83, 112, 83, 13, IdCopyright, font_.get());
-    LblEMail = label(L"e-mail:", 83, 146, 30, 13, IdEMail, font_.get());
-    LblEMailZunti = label(std::wstring(SupportAddress), 123, 146, 133, 13, IdEMailZunti, font_.get(), SS_NOTIFY);
-    LblCorporation = label(std::wstring(MakerName), 83, 70, 76, 16, IdCorporation, corporationFont_.get());
-    Bevel1 = drawn(83, 60, 156, 10, IdBevel1);
-    Bevel2 = drawn(83, 89, 111, 7, IdBevel2);
-    Bevel3 = drawn(10, 181, 266, 2, IdBevel3);
-    LblOS = label(L"Windows version", 10, 190, 81, 13, IdOS, font_.get());
-    LblMemoryTitle = label(L"Memory Available to Windows:", 10, 207, 145, 13, IdMemoryTitle, font_.get());
-    LblPhysMem = label(L"0", 168, 207, 6, 13, IdPhysMem, font_.get());
-    LblAppName = label(L"Snaprill", 83, -4, 138, 47, IdAppName, appNameFont_.get());
-    LblWWW = label(std::wstring(WebSiteShown), 83, 130, 150, 13, IdWWW, font_.get(), SS_NOTIFY);
-    BtnOk = CreateControl(form,
-                          ControlSpec{.className = L"BUTTON", .text = L"OK",
-                                      .style = BS_DEFPUSHBUTTON | WS_TABSTOP, .x = 200, .y = 233,
-                                      .width = 75, .height = 25, .id = IDOK},
-                          font_.get());
+    ImgProgramIcon = drawn(layout::ImgProgramIcon, IdProgramIcon);
+    LblVersion = label(L"Version: 1.0  Build 12", layout::LblVersion, IdVersion);
+    LblCopyright = label(std::wstring(CopyrightLine), layout::LblCopyright, IdCopyright);
+    LblEMail = label(L"e-mail:", layout::LblEMail, IdEMail);
+    LblEMailZunti = label(std::wstring(SupportAddress), layout::LblEMailZunti, IdEMailZunti, DialogFontSlot, SS_NOTIFY);
+    LblCorporation = label(std::wstring(MakerName), layout::LblCorporation, IdCorporation, corporationFont);
+    Bevel1 = drawn(layout::Bevel1, IdBevel1);
+    Bevel2 = drawn(layout::Bevel2, IdBevel2);
+    Bevel3 = drawn(layout::Bevel3, IdBevel3);
+    LblOS = label(L"Windows version", layout::LblOS, IdOS);
+    LblMemoryTitle = label(L"Memory Available to Windows:", layout::LblMemoryTitle, IdMemoryTitle);
+    LblPhysMem = label(L"0", layout::LblPhysMem, IdPhysMem);
+    LblAppName = label(L"Snaprill", layout::LblAppName, IdAppName, appNameFont);
+    LblWWW = label(std::wstring(WebSiteShown), layout::LblWWW, IdWWW, DialogFontSlot, SS_NOTIFY);
+    BtnOk = AddControl(form, ControlSpec{.className = L"BUTTON", .text = L"OK",
+                                         .style = BS_DEFPUSHBUTTON | WS_TABSTOP, .place = layout::BtnOk,
+                                         .id = IDOK});
     // First in the z-order is first in the tab order.
     ::SetWindowPos(BtnOk, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+}
+
+void TAboutBox::FormShow()
+{
+    FocusControl(BtnOk);
 }
 
 void TAboutBox::FormCreate()
@@ -165,18 +158,18 @@ void TAboutBox::FormCreate()
 
 void TAboutBox::FillOSVersion()
 {
-    SetLabelCaption(LblOS, WindowsVersionText(CurrentOsVersion()));
+    SetCaption(LblOS, WindowsVersionText(CurrentOsVersion()));
 }
 
 void TAboutBox::FillMemoryInfo()
 {
     FillOSVersion();
-    SetLabelCaption(LblPhysMem, MemoryText(TotalPhysicalMemory(), UserThousandsSeparator()));
+    SetCaption(LblPhysMem, MemoryText(TotalPhysicalMemory(), UserThousandsSeparator()));
 }
 
 void TAboutBox::SetVersionLine(const TFileVersionInfo& version)
 {
-    SetLabelCaption(LblVersion, VersionLine(version.Major, version.Minor, version.Release, version.Build));
+    SetCaption(LblVersion, VersionLine(version.Major, version.Minor, version.Release, version.Build));
 }
 
 void TAboutBox::LblEMailZuntiClick(HWND sender)
@@ -224,11 +217,10 @@ void TAboutBox::OnDrawItem(const DRAWITEMSTRUCT& item) noexcept
     if (item.hwndItem == ImgProgramIcon) {
         ::FillRect(item.hDC, &item.rcItem, ::GetSysColorBrush(COLOR_BTNFACE));
         // DI_NORMAL draws through the icon's mask, so the face colour shows around the picture.
-        if (programIcon_) {
-            const int size = ScaleForDpi(ProgramIconSize);
-            ::DrawIconEx(item.hDC, item.rcItem.left, item.rcItem.top, programIcon_.get(), size, size, 0,
-                         nullptr, DI_NORMAL);
-        }
+        if (programIcon_)
+            ::DrawIconEx(item.hDC, item.rcItem.left, item.rcItem.top, programIcon_.get(),
+                         item.rcItem.right - item.rcItem.left, item.rcItem.bottom - item.rcItem.top, 0, nullptr,
+                         DI_NORMAL);
     } else if (item.hwndItem == Bevel1 || item.hwndItem == Bevel2) {
         DrawLoweredBevel(item.hDC, item.rcItem, BevelShape::TopLine);
     } else if (item.hwndItem == Bevel3) {
@@ -251,13 +243,6 @@ LRESULT TAboutBox::OnControlColour(HDC dc, HWND control) noexcept
 LRESULT TAboutBox::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam)
 {
     switch (message) {
-    case WM_ACTIVATE:
-        // The button takes the focus whenever the box becomes active, as in a dialog.
-        if (LOWORD(wParam) != WA_INACTIVE && BtnOk) {
-            ::SetFocus(BtnOk);
-            return 0;
-        }
-        break;
     case WM_COMMAND:
         if (OnCommand(LOWORD(wParam), HIWORD(wParam), reinterpret_cast<HWND>(lParam)))
             return 0;
@@ -276,7 +261,7 @@ LRESULT TAboutBox::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam)
     default:
         break;
     }
-    return Form::HandleMessage(message, wParam, lParam);
+    return DialogForm::HandleMessage(message, wParam, lParam);
 }
 
 void RunAboutBox(HWND owner)

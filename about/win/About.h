@@ -3,7 +3,7 @@
 // the maker with its mail and web links, the Windows version and the physical memory. Each opening
 // builds it anew and reads every value at creation; nothing is kept.
 #include "about/FileVersionInfo.h"
-#include "platform/win/Form.h"
+#include "platform/win/DialogForm.h"
 #include "platform/win/Handles.h"
 
 #include <windows.h>
@@ -29,7 +29,7 @@ using ShellLauncher = std::function<void(const ShellRequest&)>;
 // nothing happens, and that is all.
 void LaunchThroughShell(const ShellRequest& request);
 
-class TAboutBox final : public Form {
+class TAboutBox final : public DialogForm {
 public:
     // Builds the window hidden and centred on the screen, owned by `owner` (the application's
     // window when null), and runs FormCreate. The links go through `launcher`.
@@ -59,9 +59,13 @@ public:
 protected:
     LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
     int DefaultButtonId() const override { return IDOK; }
+    void FormShow() override;
+    void DpiChanged() override;
 
 private:
     void CreateControls();
+    // The program's icon at 32 x 32 pixels at 96 DPI, scaled for the box's DPI.
+    void LoadIconPicture();
     void FormCreate();
     void FillOSVersion();
     void FillMemoryInfo();
@@ -74,9 +78,6 @@ private:
     bool IsLink(HWND control) const noexcept { return control && (control == LblEMailZunti || control == LblWWW); }
 
     ShellLauncher launcher_;
-    UniqueFont font_;
-    UniqueFont corporationFont_;
-    UniqueFont appNameFont_;
     UniqueIcon programIcon_;
 };
 

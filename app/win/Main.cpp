@@ -3,7 +3,9 @@
 #include "about/win/About.h"
 #include "platform/win/Application.h"
 #include "platform/win/Clipboard.h"
+#include "platform/win/Dpi.h"
 #include "platform/win/FrameOutline.h"
+#include "platform/win/Icons.h"
 #include "platform/win/ModulePath.h"
 #include "res/resource.h"
 #include "settings/SettingsFilePath.h"
@@ -57,11 +59,15 @@ void TFrmMain::CreateTrayIcon()
     TrayIcon->SetActive(false);
     TrayIcon->SetHint(L"Захват изображения");
     TrayIcon->SetPopupMenu(&PMenu);
-    // The loaded image is the component's own: nothing else uses it, so no copy is made.
-    TrayIcon->AdoptIcon(UniqueIcon(static_cast<HICON>(::LoadImageW(
-        ::GetModuleHandleW(nullptr), MAKEINTRESOURCEW(IDI_SNAPRILL), IMAGE_ICON,
-        ::GetSystemMetrics(SM_CXSMICON), ::GetSystemMetrics(SM_CYSMICON), LR_DEFAULTCOLOR))));
+    SetTrayIconImage();
     TrayIcon->SetActive(true);
+}
+
+void TFrmMain::SetTrayIconImage()
+{
+    // The notification area shows small icons at the DPI of the primary monitor, where this window is.
+    // The loaded image is the component's own: nothing else uses it, so no copy is made.
+    TrayIcon->AdoptIcon(LoadSmallProgramIcon(IDI_SNAPRILL, DpiForWindow(Handle())));
 }
 
 void TFrmMain::FormCreate()
@@ -216,6 +222,11 @@ LRESULT TFrmMain::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam)
         return DefaultHandling(message, wParam, lParam);
     case WM_ERASEBKGND:
         return 1; // the picture control covers the whole client area
+    case DpiChangedMessage:
+        // The tray icon is loaded again at the new size. The overlay keeps its rectangle: it covers
+        // the screen in physical pixels and is sized again at each showing.
+        SetTrayIconImage();
+        return 0;
     case WM_CLOSE:
         // The main window's closing ends the program.
         Application::Instance().Terminate();

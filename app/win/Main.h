@@ -67,6 +67,8 @@ private:
     void Unregister(int id) override;
 
     void CreateTrayIcon();
+    // The tray icon's image, at the size for this window's DPI.
+    void SetTrayIconImage();
 
     BlitFunction blit_;
     PictureControl Img;

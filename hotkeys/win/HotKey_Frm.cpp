@@ -1,6 +1,7 @@
 #include "hotkeys/win/HotKey_Frm.h"
 
 #include "common/WideText.h"
+#include "hotkeys/ShortCutDialogLayout.h"
 #include "hotkeys/ShortCutText.h"
 #include "platform/win/Application.h"
 
@@ -30,54 +31,43 @@ const MSG* KeyDownOf(LPARAM dialogCodeQuery) noexcept
 
 TFrmShortCut::TFrmShortCut(HWND owner)
 {
+    namespace layout = shortcut_layout;
     CreateDialogWindow(DialogSpec{
         .className = L"TFrmShortCut",
         .title = L"Change hotkey",
-        .clientWidth = 274,
-        .clientHeight = 115,
+        .clientWidth = layout::ClientWidth,
+        .clientHeight = layout::ClientHeight,
         .owner = owner,
     });
-    const HFONT font = DialogFont();
     // Creation order is the tab order: new-hotkey field, current-hotkey field (disabled, so
-    // skipped), OK, Cancel; the labels are no tab stops.
-    EdtNewHotKey = CreateControl(Handle(),
-                                 ControlSpec{.className = WC_EDITW,
-                                             .text = L"None",
-                                             .style = WS_TABSTOP | ES_AUTOHSCROLL | ES_READONLY,
-                                             .exStyle = WS_EX_CLIENTEDGE,
-                                             .x = 8, .y = 24, .width = 169, .height = 21},
-                                 font);
-    EdtCurrentHotKey = CreateControl(Handle(),
-                                     ControlSpec{.className = WC_EDITW,
-                                                 .text = L"None",
-                                                 .style = WS_TABSTOP | WS_DISABLED | ES_AUTOHSCROLL,
-                                                 .exStyle = WS_EX_CLIENTEDGE,
-                                                 .x = 8, .y = 72, .width = 169, .height = 21},
-                                     font);
-    LblNewHotKey = CreateControl(
-        Handle(), ControlSpec{.className = WC_STATICW, .text = L"New Hotkey:", .x = 8, .y = 8, .width = 62, .height = 13},
-        font);
-    BtnOk = CreateControl(Handle(),
-                          ControlSpec{.className = WC_BUTTONW,
-                                      .text = L"OK",
-                                      .style = WS_TABSTOP | BS_DEFPUSHBUTTON,
-                                      .x = 189, .y = 22, .width = 75, .height = 25,
-                                      .id = OkId},
-                          font);
-    LblCurrentHotKey = CreateControl(
-        Handle(),
-        ControlSpec{.className = WC_STATICW, .text = L"Current Hotkey:", .x = 8, .y = 56, .width = 74, .height = 13},
-        font);
-    BtnCancel = CreateControl(Handle(),
-                              ControlSpec{.className = WC_BUTTONW,
-                                          .text = L"Cancel",
-                                          .style = WS_TABSTOP | BS_PUSHBUTTON,
-                                          .x = 189, .y = 70, .width = 75, .height = 25,
-                                          .id = CancelId},
-                              font);
-
-    FitLabelToText(LblNewHotKey);
-    FitLabelToText(LblCurrentHotKey);
+    // skipped), OK, Cancel; the labels are no tab stops. The labels widen to their text: where the
+    // dialog's face is missing, the fallback face may be wider than the layout allowed for.
+    EdtNewHotKey = AddControl(Handle(), ControlSpec{.className = WC_EDITW,
+                                                    .text = L"None",
+                                                    .style = WS_TABSTOP | ES_AUTOHSCROLL | ES_READONLY,
+                                                    .exStyle = WS_EX_CLIENTEDGE,
+                                                    .place = layout::EdtNewHotKey});
+    EdtCurrentHotKey = AddControl(Handle(), ControlSpec{.className = WC_EDITW,
+                                                        .text = L"None",
+                                                        .style = WS_TABSTOP | WS_DISABLED | ES_AUTOHSCROLL,
+                                                        .exStyle = WS_EX_CLIENTEDGE,
+                                                        .place = layout::EdtCurrentHotKey});
+    LblNewHotKey = AddControl(
+        Handle(), ControlSpec{.className = WC_STATICW, .text = L"New Hotkey:", .place = layout::LblNewHotKey},
+        DialogFontSlot, LabelFit::WidenToText);
+    BtnOk = AddControl(Handle(), ControlSpec{.className = WC_BUTTONW,
+                                             .text = L"OK",
+                                             .style = WS_TABSTOP | BS_DEFPUSHBUTTON,
+                                             .place = layout::BtnOk,
+                                             .id = OkId});
+    LblCurrentHotKey = AddControl(
+        Handle(), ControlSpec{.className = WC_STATICW, .text = L"Current Hotkey:", .place = layout::LblCurrentHotKey},
+        DialogFontSlot, LabelFit::WidenToText);
+    BtnCancel = AddControl(Handle(), ControlSpec{.className = WC_BUTTONW,
+                                                 .text = L"Cancel",
+                                                 .style = WS_TABSTOP | BS_PUSHBUTTON,
+                                                 .place = layout::BtnCancel,
+                                                 .id = CancelId});
 
     newHotKeyHook_.Attach(EdtNewHotKey, [this](UINT m, WPARAM w, LPARAM l) { return NewHotKeyMessage(m, w, l); });
     okHook_.Attach(BtnOk, [this](UINT m, WPARAM w, LPARAM l) { return ButtonMessage(BtnOk, m, w, l); });

@@ -8,16 +8,6 @@
 
 namespace snaprill::win {
 
-int ScaleForDpi(int pixelsAt96) noexcept
-{
-    static const int dpi = [] {
-        WindowDc screen(nullptr);
-        const int value = screen ? ::GetDeviceCaps(screen.get(), LOGPIXELSY) : 96;
-        return value > 0 ? value : 96;
-    }();
-    return ::MulDiv(pixelsAt96, dpi, 96);
-}
-
 namespace {
 
 bool FaceInstalled(const wchar_t* face)
@@ -38,10 +28,10 @@ bool FaceInstalled(const wchar_t* face)
 
 } // namespace
 
-UniqueFont CreateUiFont(const wchar_t* face, int heightAt96, int weight, bool underline)
+UniqueFont CreateUiFont(const wchar_t* face, int heightAt96, int dpi, int weight, bool underline)
 {
     LOGFONTW font{
-        .lfHeight = ScaleForDpi(heightAt96),
+        .lfHeight = ScaleForDpi(heightAt96, dpi),
         .lfWeight = weight,
         .lfUnderline = static_cast<BYTE>(underline ? TRUE : FALSE),
         .lfCharSet = DEFAULT_CHARSET,
@@ -57,19 +47,24 @@ UniqueFont CreateUiFont(const wchar_t* face, int heightAt96, int weight, bool un
     return UniqueFont(::CreateFontIndirectW(&font));
 }
 
-HWND CreateControl(HWND parent, const ControlSpec& spec, HFONT font)
+HWND CreateControl(HWND parent, const ControlSpec& spec, HFONT font, const LayoutRect& place)
 {
     // Loaded and registered when the first dialog is built, not at start-up.
     LoadCommonControls();
     const HWND control = ::CreateWindowExW(
-        spec.exStyle, spec.className, spec.text, WS_CHILD | WS_VISIBLE | spec.style, ScaleForDpi(spec.x),
-        ScaleForDpi(spec.y), ScaleForDpi(spec.width), ScaleForDpi(spec.height), parent,
-        reinterpret_cast<HMENU>(static_cast<INT_PTR>(spec.id)), ::GetModuleHandleW(nullptr), nullptr);
+        spec.exStyle, spec.className, spec.text, WS_CHILD | WS_VISIBLE | spec.style, place.x, place.y, place.width,
+        place.height, parent, reinterpret_cast<HMENU>(static_cast<INT_PTR>(spec.id)), ::GetModuleHandleW(nullptr),
+        nullptr);
     if (!control)
         ThrowLastError();
     if (font)
         ::SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
     return control;
+}
+
+void PlaceControl(HWND control, const LayoutRect& place) noexcept
+{
+    ::SetWindowPos(control, nullptr, place.x, place.y, place.width, place.height, SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 void ControlHook::Attach(HWND control, Handler handler)
@@ -111,33 +106,6 @@ std::wstring WindowText(HWND window)
     std::wstring text(static_cast<size_t>(::GetWindowTextLengthW(window)) + 1, L'\0');
     text.resize(static_cast<size_t>(::GetWindowTextW(window, text.data(), static_cast<int>(text.size()))));
     return text;
-}
-
-} // namespace snaprill::win
-
-namespace snaprill::win {
-
-std::optional<SIZE> MeasureLabelText(HWND label) noexcept
-{
-    std::wstring text;
-    try {
-        text = WindowText(label);
-    } catch (...) {
-        return std::nullopt;
-    }
-    if (text.empty())
-        text = L" ";
-    WindowDc dc(label);
-    if (!dc)
-        return std::nullopt;
-    const auto font = reinterpret_cast<HFONT>(::SendMessageW(label, WM_GETFONT, 0, 0));
-    const SelectedObject selected(dc.get(), font ? static_cast<HGDIOBJ>(font) : ::GetStockObject(SYSTEM_FONT));
-    SIZE extent{};
-    TEXTMETRICW metrics{};
-    if (!::GetTextExtentPoint32W(dc.get(), text.c_str(), static_cast<int>(text.size()), &extent) ||
-        !::GetTextMetricsW(dc.get(), &metrics))
-        return std::nullopt;
-    return SIZE{extent.cx, metrics.tmHeight};
 }
 
 void CentreWindowOnScreen(HWND window) noexcept

@@ -1,6 +1,8 @@
 #pragma once
-// Standard controls as children of a form: creation with the form's font, the dialog fonts with a
-// fallback, sizes for the display's DPI, and a hook that lets a form see a control's messages first.
+// Standard controls as children of a form: creation with the form's font at its place for the
+// form's DPI, the dialog fonts with a fallback, and a hook that lets a form see a control's messages
+// first.
+#include "common/Dpi.h"
 #include "platform/win/Handles.h"
 
 #include <windows.h>
@@ -11,12 +13,9 @@
 
 namespace snaprill::win {
 
-// Layouts are given in pixels at 96 DPI; this scales them for the display.
-int ScaleForDpi(int pixelsAt96) noexcept;
-
-// A font by face and pixel height at 96 DPI (negative: character height, as in LOGFONT). When the
-// face is not installed, the system's message font face is used at the same height.
-UniqueFont CreateUiFont(const wchar_t* face, int heightAt96, int weight = FW_NORMAL,
+// A font by face and pixel height at 96 DPI (negative: character height, as in LOGFONT), made for
+// `dpi`. When the face is not installed, the system's message font face is used at the same height.
+UniqueFont CreateUiFont(const wchar_t* face, int heightAt96, int dpi, int weight = FW_NORMAL,
                         bool underline = false);
 
 struct ControlSpec {
@@ -24,15 +23,16 @@ struct ControlSpec {
     const wchar_t* text = L"";
     DWORD style = 0; // WS_CHILD | WS_VISIBLE are always added
     DWORD exStyle = 0;
-    int x = 0; // pixels at 96 DPI, client coordinates of the parent
-    int y = 0;
-    int width = 0;
-    int height = 0;
+    LayoutRect place; // pixels at 96 DPI, client coordinates of the parent
     int id = 0;
 };
 
-// Creates the control (throws the system's error text) and gives it `font`. The parent destroys it.
-HWND CreateControl(HWND parent, const ControlSpec& spec, HFONT font);
+// Creates the control at `pixels` in its parent's client area, the spec's place as scaled for the
+// form's DPI (throws the system's error text), and gives it `font`. The parent destroys it.
+HWND CreateControl(HWND parent, const ControlSpec& spec, HFONT font, const LayoutRect& pixels);
+
+// Moves and sizes a child window to `pixels` in its parent's client area.
+void PlaceControl(HWND control, const LayoutRect& pixels) noexcept;
 
 // Sees a control's messages before the control does (SetWindowSubclass). The handler runs inside
 // the exception firewall; returning a value consumes the message, nullopt passes it on.
@@ -57,10 +57,6 @@ private:
 
 // The text of a window or control.
 std::wstring WindowText(HWND window);
-
-// The size of a label's single-line text in the label's own font: the text's width and the font's
-// line height; an empty text measures as one blank. Nothing when the text cannot be measured.
-std::optional<SIZE> MeasureLabelText(HWND label) noexcept;
 
 // Moves a top-level window to the centre of the primary screen, keeping its size.
 void CentreWindowOnScreen(HWND window) noexcept;

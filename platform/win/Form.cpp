@@ -1,7 +1,6 @@
 #include "platform/win/Form.h"
 
 #include "platform/win/Application.h"
-#include "platform/win/Controls.h"
 #include "platform/ErrorBoundary.h"
 
 namespace snaprill::win {
@@ -67,11 +66,6 @@ LRESULT Form::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam)
     default:
         return DefaultHandling(message, wParam, lParam);
     }
-}
-
-void Form::CenterOnScreen() noexcept
-{
-    CentreWindowOnScreen(Handle());
 }
 
 } // namespace snaprill::win

@@ -30,7 +30,6 @@ protected:
     virtual int DefaultButtonId() const { return 0; }
 
     LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
-    void CenterOnScreen() noexcept;
 
     bool isDialog_ = false;
 

@@ -1,20 +1,20 @@
 #include "platform/win/Panel.h"
 
-#include "platform/win/Controls.h"
+#include "platform/win/Handles.h"
 
 namespace snaprill::win {
 
-void Panel::Create(HWND parent, int x, int y, int width, int height, Bevel bevel, bool visible)
+void Panel::Create(HWND parent, const LayoutRect& place, Bevel bevel, bool visible)
 {
     bevel_ = bevel;
     CreateHandle(WindowSpec{
         .className = L"TPanel",
         .style = static_cast<DWORD>(WS_CHILD | WS_CLIPSIBLINGS | WS_CLIPCHILDREN | (visible ? WS_VISIBLE : 0)),
         .exStyle = WS_EX_CONTROLPARENT,
-        .x = ScaleForDpi(x),
-        .y = ScaleForDpi(y),
-        .width = ScaleForDpi(width),
-        .height = ScaleForDpi(height),
+        .x = place.x,
+        .y = place.y,
+        .width = place.width,
+        .height = place.height,
         .parentOrOwner = parent,
         .cursor = ::LoadCursorW(nullptr, IDC_ARROW),
         .background = ::GetSysColorBrush(COLOR_BTNFACE),

@@ -4,28 +4,18 @@
 #include "platform/win/Application.h"
 #include "platform/win/CentredMessage.h"
 #include "platform/win/Controls.h"
+#include "platform/win/Icons.h"
 #include "platform/ErrorBoundary.h"
 #include "platform/win/ModulePath.h"
 #include "res/resource.h"
+#include "settings/SettingsDialogLayout.h"
 #include "settings/SettingsPages.h"
 
 #include <commctrl.h>
 
 namespace snaprill::win {
-namespace {
 
-// Layout in pixels at 96 DPI.
-constexpr int ClientWidth = 454;
-constexpr int ClientHeight = 210;
-constexpr int ButtonPanelHeight = 37;
-constexpr int PageTop = 0;
-constexpr int PageHeight = ClientHeight - ButtonPanelHeight;
-constexpr int TreeWidth = 161;
-constexpr int PageWidth = ClientWidth - TreeWidth;
-constexpr int CommandColumnWidth = 170;
-constexpr int TreeIndent = 19;
-
-} // namespace
+namespace layout = settings_layout;
 
 void TFrmSetting::Messages::ShowMessage(const std::wstring& text)
 {
@@ -38,16 +28,12 @@ TFrmSetting::TFrmSetting(const Opener& opener)
     CreateDialogWindow(DialogSpec{
         .className = L"TFrmSetting",
         .title = L"Setting",
-        .clientWidth = ClientWidth,
-        .clientHeight = ClientHeight,
+        .clientWidth = layout::ClientWidth,
+        .clientHeight = layout::ClientHeight,
         .owner = opener.owner,
         .modalFrame = false, // the caption shows the dialog's own icon
     });
-    icon_.reset(static_cast<HICON>(::LoadImageW(::GetModuleHandleW(nullptr), MAKEINTRESOURCEW(IDI_SETTING),
-                                                IMAGE_ICON, ::GetSystemMetrics(SM_CXSMICON),
-                                                ::GetSystemMetrics(SM_CYSMICON), 0)));
-    if (icon_)
-        ::SendMessageW(Handle(), WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(icon_.get()));
+    SetCaptionIcon();
     CreateControls();
     FormCreate();
 }
@@ -57,17 +43,36 @@ TFrmSetting::~TFrmSetting()
     DestroyHandle();
 }
 
+void TFrmSetting::SetCaptionIcon()
+{
+    // The window keeps using the icon it was given, so the old one goes only after the new one is in.
+    UniqueIcon icon = LoadSmallProgramIcon(IDI_SETTING, Dpi());
+    if (icon)
+        ::SendMessageW(Handle(), WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(icon.get()));
+    icon_ = std::move(icon);
+}
+
+void TFrmSetting::SizeTreeAndColumns()
+{
+    ::SendMessageW(TreeView, TVM_SETINDENT, static_cast<WPARAM>(ScaleForDpi(layout::TreeIndent, Dpi())), 0);
+    ::SendMessageW(ListView, LVM_SETCOLUMNWIDTH, 0, MAKELPARAM(ScaleForDpi(layout::CommandColumnWidth, Dpi()), 0));
+    // The last column takes whatever width the list has left.
+    ::SendMessageW(ListView, LVM_SETCOLUMNWIDTH, 1, MAKELPARAM(LVSCW_AUTOSIZE_USEHEADER, 0));
+}
+
+void TFrmSetting::DpiChanged()
+{
+    SetCaptionIcon();
+    SizeTreeAndColumns();
+}
+
 void TFrmSetting::CreateControls()
 {
-    const HFONT font = DialogFont();
     // Creation order is the tab order: the tree, the notebook, the button panel.
-    TreeView = CreateControl(Handle(),
-                             ControlSpec{.className = WC_TREEVIEWW,
-                                         .style = WS_TABSTOP | TVS_HASBUTTONS | TVS_HASLINES | TVS_LINESATROOT,
-                                         .exStyle = WS_EX_CLIENTEDGE,
-                                         .x = 0, .y = 0, .width = TreeWidth, .height = PageHeight},
-                             font);
-    ::SendMessageW(TreeView, TVM_SETINDENT, static_cast<WPARAM>(ScaleForDpi(TreeIndent)), 0);
+    TreeView = AddControl(Handle(), ControlSpec{.className = WC_TREEVIEWW,
+                                                .style = WS_TABSTOP | TVS_HASBUTTONS | TVS_HASLINES | TVS_LINESATROOT,
+                                                .exStyle = WS_EX_CLIENTEDGE,
+                                                .place = layout::TreeView});
     for (const std::wstring_view name : SettingsPageNames) {
         std::wstring text(name);
         TVINSERTSTRUCTW node{.hParent = TVI_ROOT, .hInsertAfter = TVI_LAST};
@@ -76,56 +81,46 @@ void TFrmSetting::CreateControls()
         ::SendMessageW(TreeView, TVM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&node));
     }
 
-    Notebook.Create(Handle(), TreeWidth, PageTop, PageWidth, PageHeight, Panel::Bevel::None);
+    AddPanel(Notebook, Handle(), layout::Notebook, Panel::Bevel::None);
     for (Panel& page : pages_)
-        page.Create(Notebook.Handle(), 0, 0, PageWidth, PageHeight, Panel::Bevel::None, false);
+        AddPanel(page, Notebook.Handle(), layout::Page, Panel::Bevel::None, false);
 
-    PnlCommon.Create(pages_[GeneralPage].Handle(), 0, 0, PageWidth, PageHeight,
-                     Panel::Bevel::RaisedInnerLoweredOuter);
-    ChBoxStartup = CreateControl(PnlCommon.Handle(),
-                                 ControlSpec{.className = WC_BUTTONW,
-                                             .text = L"Run on Windows startup",
-                                             .style = WS_TABSTOP | BS_AUTOCHECKBOX,
-                                             .x = 14, .y = 8, .width = 211, .height = 17,
-                                             .id = ChBoxStartupId},
-                                 font);
+    AddPanel(PnlCommon, pages_[GeneralPage].Handle(), layout::Page, Panel::Bevel::RaisedInnerLoweredOuter);
+    ChBoxStartup = AddControl(PnlCommon.Handle(), ControlSpec{.className = WC_BUTTONW,
+                                                              .text = L"Run on Windows startup",
+                                                              .style = WS_TABSTOP | BS_AUTOCHECKBOX,
+                                                              .place = layout::ChBoxStartup,
+                                                              .id = ChBoxStartupId});
     ::SendMessageW(ChBoxStartup, BM_SETCHECK, BST_CHECKED, 0);
     startupBox_.Attach(ChBoxStartup);
 
-    ListView = CreateControl(pages_[HotKeysPage].Handle(),
-                             ControlSpec{.className = WC_LISTVIEWW,
-                                         .style = WS_TABSTOP | LVS_REPORT | LVS_SINGLESEL,
-                                         .exStyle = WS_EX_CLIENTEDGE,
-                                         .x = 0, .y = 0, .width = PageWidth, .height = PageHeight},
-                             font);
+    ListView = AddControl(pages_[HotKeysPage].Handle(), ControlSpec{.className = WC_LISTVIEWW,
+                                                                    .style = WS_TABSTOP | LVS_REPORT | LVS_SINGLESEL,
+                                                                    .exStyle = WS_EX_CLIENTEDGE,
+                                                                    .place = layout::Page});
     ::SendMessageW(ListView, LVM_SETEXTENDEDLISTVIEWSTYLE, LVS_EX_FULLROWSELECT, LVS_EX_FULLROWSELECT);
     const wchar_t* const headings[] = {L"Command", L"Hot key"};
     for (int column = 0; column < 2; ++column) {
         LVCOLUMNW heading{.mask = LVCF_TEXT | LVCF_WIDTH | LVCF_SUBITEM,
-                          .cx = ScaleForDpi(CommandColumnWidth),
+                          .cx = ScaleForDpi(layout::CommandColumnWidth, Dpi()),
                           .pszText = const_cast<wchar_t*>(headings[column]),
                           .iSubItem = column};
         ::SendMessageW(ListView, LVM_INSERTCOLUMNW, static_cast<WPARAM>(column), reinterpret_cast<LPARAM>(&heading));
     }
-    // The last column takes whatever width the list has left.
-    ::SendMessageW(ListView, LVM_SETCOLUMNWIDTH, 1, MAKELPARAM(LVSCW_AUTOSIZE_USEHEADER, 0));
+    SizeTreeAndColumns();
     hotKeyList_.Attach(ListView);
 
-    PnlButton.Create(Handle(), 0, PageHeight, ClientWidth, ButtonPanelHeight, Panel::Bevel::None);
-    BtnDefault = CreateControl(PnlButton.Handle(),
-                               ControlSpec{.className = WC_BUTTONW,
-                                           .text = L"Default",
-                                           .style = WS_TABSTOP | BS_PUSHBUTTON,
-                                           .x = 7, .y = 6, .width = 89, .height = 25,
-                                           .id = BtnDefaultId},
-                               font);
-    BtnClose = CreateControl(PnlButton.Handle(),
-                             ControlSpec{.className = WC_BUTTONW,
-                                         .text = L"Close",
-                                         .style = WS_TABSTOP | BS_DEFPUSHBUTTON,
-                                         .x = 372, .y = 6, .width = 75, .height = 25,
-                                         .id = BtnCloseId},
-                             font);
+    AddPanel(PnlButton, Handle(), layout::PnlButton, Panel::Bevel::None);
+    BtnDefault = AddControl(PnlButton.Handle(), ControlSpec{.className = WC_BUTTONW,
+                                                            .text = L"Default",
+                                                            .style = WS_TABSTOP | BS_PUSHBUTTON,
+                                                            .place = layout::BtnDefault,
+                                                            .id = BtnDefaultId});
+    BtnClose = AddControl(PnlButton.Handle(), ControlSpec{.className = WC_BUTTONW,
+                                                          .text = L"Close",
+                                                          .style = WS_TABSTOP | BS_DEFPUSHBUTTON,
+                                                          .place = layout::BtnClose,
+                                                          .id = BtnCloseId});
 }
 
 void TFrmSetting::FormCreate()

@@ -40,6 +40,7 @@ protected:
     void FormShow() override;
     int DefaultButtonId() const override { return BtnCloseId; }
     LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
+    void DpiChanged() override;
 
 private:
     static constexpr int ChBoxStartupId = 101;
@@ -57,6 +58,9 @@ private:
     };
 
     void CreateControls();
+    // The caption's icon, the tree's indent and the list's columns for the dialog's DPI.
+    void SetCaptionIcon();
+    void SizeTreeAndColumns();
     void FormCreate();
     void FormClose();
     void FormKeyDown(WORD key);

@@ -704,11 +704,14 @@ class WineSession:
     def __init__(self, screen: str = "1280x800x24", install_folder: str = DEFAULT_INSTALL_FOLDER,
                  exe: Optional[Union[str, Path]] = None, probe: Optional[Union[str, Path]] = None,
                  use_prefix_cache: bool = True, keep: Optional[bool] = None, tmp_root: Optional[str] = None,
-                 server: str = "xvfb"):
+                 server: str = "xvfb", log_pixels: int = 96):
         if server not in ("xvfb", "dummy"):
             raise ValueError(f"unknown X server {server!r} (xvfb or dummy)")
         self.server = server
         self.screen = screen
+        # The display's DPI as Wine reports it to every program of the session (HKCU\Control
+        # Panel\Desktop LogPixels); 96 leaves the prefix as it is.
+        self.log_pixels = log_pixels
         self.screen_width, self.screen_height = (int(v) for v in screen.split("x")[:2])
         self.install_folder = install_folder
         self.exe_source = Path(exe or os.environ.get("SNAPRILL_EXE") or DIST_EXE)
@@ -759,6 +762,8 @@ class WineSession:
             self.prefix = self.session_dir / "prefix"
             self.env = self._environment(self.prefix)
             self._prepare_prefix()
+            if self.log_pixels != 96:
+                self._set_log_pixels(self.log_pixels)
             # A resident Wine process keeps the server and Wine's system processes up, so that every
             # later start takes ~50 ms instead of ~600 ms. It waits on a pipe only the harness writes
             # to: if the harness dies, the pipe closes, cmd ends and the server winds down by itself.
@@ -938,6 +943,18 @@ class WineSession:
         if result.returncode != 0 or not (prefix / "system.reg").exists():
             raise HarnessError(f"wineboot -i failed in {prefix} (exit code {result.returncode})")
 
+    def _set_log_pixels(self, dpi: int) -> None:
+        """Programs started after the server has ended once see the new DPI (checked under Wine 8)."""
+        self.reg_add(r"HKCU\Control Panel\Desktop", "LogPixels", str(dpi), kind="REG_DWORD")
+        for flag in ("-k", "-w"):
+            subprocess.run(["wineserver", flag], env=self.env, timeout=30,
+                           stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+
+    def scaled(self, pixels_at_96: int) -> int:
+        """A figure of 96 DPI at the session's DPI, rounded half away from zero as MulDiv does."""
+        product = pixels_at_96 * self.log_pixels
+        return (product + 48) // 96 if product >= 0 else -((-product + 48) // 96)
+
     def _install_wine_fonts(self) -> None:
         """Debian's Wine does not load its own fonts (MS Sans Serif, Tahoma, Marlett) from its data
         folder and draws every face in DejaVu Sans, about 20% wider; from the prefix's Fonts folder
@@ -1066,6 +1083,11 @@ class WineSession:
         result = self.probe("rect", _hex(window))
         return tuple(int(v) for v in result.first.split()) if result.ok else None
 
+    def client_rect(self, window: Union[int, str]) -> Optional[tuple[int, int, int, int]]:
+        """The window's client area in screen coordinates (left, top, right, bottom)."""
+        result = self.probe("client", _hex(window))
+        return tuple(int(v) for v in result.first.split()) if result.ok else None
+
     def post_message(self, window: Union[int, str], message: Union[int, str], wparam: int = 0, lparam: int = 0) -> bool:
         return self.probe("post", _hex(window), _hex(message), hex(wparam), hex(lparam)).ok
 
@@ -1093,6 +1115,16 @@ class WineSession:
             return None
         hwnd, cls, title = result.first.split("\t", 2)
         return int(hwnd, 16), _unescape(cls), _unescape(title)
+
+    def cursor_info(self) -> Optional[tuple[bool, int]]:
+        """(shown, handle) of the pointer shape the foreground thread has set (GetCursorInfo), or None.
+        Each process loads its own copy of a system cursor, so a handle means something only beside
+        other handles read while the same program is in front."""
+        result = self.probe("cursor")
+        if not result.ok:
+            return None
+        state, handle = result.first.split()[:2]
+        return state == "shown", int(handle, 16)
 
     def focused(self, window: Union[int, str]) -> Optional[tuple[int, str, str]]:
         """(hwnd, class, text) of the keyboard focus in the thread that owns the window, or None."""
@@ -1328,6 +1360,33 @@ class WineSession:
             image.save_png(path)
         return image
 
+    def wait_window(self, cls: str, present: bool = True, timeout: float = 10) -> Optional[int]:
+        """Waits for a visible top-level window of the class and returns it, or (present=False)
+        for there to be none."""
+        if present:
+            return wait_until(lambda: self.find_window(cls) if self.window_visible(cls) else None, timeout=timeout,
+                              message=f"no visible {cls} window")
+        wait_until(lambda: self.find_window(cls) is None, timeout=timeout, message=f"the {cls} window stayed")
+        return None
+
+    def focus_titled(self, title: str) -> None:
+        """Gives the X focus to the program's window of that title, as a window manager would."""
+        ids = wait_until(lambda: self.x_windows(name=f"^{title}$", only_visible=True), timeout=10,
+                         message=f"no X window named {title!r}")
+        self.focus_x_window(ids[-1])
+
+    def save_window_screenshot(self, window: Union[int, str], path: Union[str, Path]) -> Path:
+        """A window's rectangle of the screen as PNG, taken once the window has stopped
+        repainting: two shots in a row agree."""
+        left, top, right, bottom = self.window_rect(window)
+        shots = [self.screenshot().crop(left, top, right, bottom)]
+
+        def settled():
+            shots.append(self.screenshot().crop(left, top, right, bottom))
+            return shots[-1] == shots[-2]
+        wait_until(settled, timeout=10, interval=0.2, message=f"{Path(path).name}: the window kept changing")
+        return shots[-1].save_png(path)
+
     # ---- clipboard (X side) ---------------------------------------------------------------
 
     def _xclip_out(self, target: str, timeout: float = 10) -> Optional[bytes]:
@@ -1532,7 +1591,9 @@ class WineSession:
         trays = wait_until(lambda: self.x_windows(name="^Wine System Tray$", only_visible=True), timeout=timeout,
                            message="Wine's system tray shows no icon")
         x, y, _w, h = self.x_window_geometry(trays[0])
-        return x + 10, y + h // 2
+        # The first cell sits at the bottom left; cells are 20 pixels square at 96 DPI and grow with it.
+        cell = self.scaled(20)
+        return x + cell // 2, y + h - cell // 2
 
     def open_tray_menu(self) -> tuple[int, int, int, int]:
         """Right-clicks the tray icon; the open menu's window rect (left, top, right, bottom)."""
@@ -1545,8 +1606,9 @@ class WineSession:
         """Opens the tray menu and clicks "Setting", "About" or "Close" (the items' menu cannot be read
         under Wine, so they are clicked where they stand: Setting, a separator, About, Close)."""
         left, top, _right, bottom = self.open_tray_menu()
-        row = {"Setting": top + 11, "About": top + 37, "Close": bottom - 12}[item]
-        self.click_at(left + 25, row)
+        # The rows grow with the DPI, as the menu's font does.
+        row = {"Setting": top + self.scaled(11), "About": top + self.scaled(37), "Close": bottom - self.scaled(12)}[item]
+        self.click_at(left + self.scaled(25), row)
         wait_until(lambda: not self.window_visible(MENU_CLASS), timeout=10, message="the tray menu stayed open")
 
     def press_in_overlay(self, *keys: str) -> None:

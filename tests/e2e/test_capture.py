@@ -226,10 +226,20 @@ class CaptureSession(unittest.TestCase):
         for step in range(1, 5):
             self.pointer_at = (100 + 50 * step, 100 + 30 * step)
             s.mouse_move(*self.pointer_at)
+        # While the button is held, X is no witness: at a press in a full-screen window Wine grabs
+        # the pointer into a window of its own, whose image follows only changes of the pointer
+        # shape, so X shows an empty pointer even over a plain window with a class arrow. What the
+        # program has set is read through Win32 instead, and named below once X has shown each shape.
+        during_drag = s.cursor_info()
         s.mouse_up()
         self.wait_pointer(selection, "after the release")
+        after_release = s.cursor_info()
         self.press_in_overlay("Escape")
         self.wait_pointer(arrow, "after Escape removed the frame")
+        after_escape = s.cursor_info()
+        self.assertTrue(after_escape[0] and after_escape[1], f"no arrow is set after Escape: {after_escape}")
+        self.assertNotEqual(after_release, after_escape, "the selection cursor and the arrow are one handle")
+        self.assertEqual(during_drag, after_escape, "the pointer during the drag is not the overlay's arrow")
 
         self.finish_frame((120, 120), (260, 200))
         self.pointer_at = (260, 200)

@@ -58,19 +58,10 @@ class DialogSession(unittest.TestCase):
     # ---- windows --------------------------------------------------------------------------
 
     def wait_window(self, cls, present=True, timeout=10):
-        s = self.session
-        if present:
-            return wait_until(lambda: s.find_window(cls) if s.window_visible(cls) else None, timeout=timeout,
-                              message=f"no visible {cls} window")
-        wait_until(lambda: s.find_window(cls) is None, timeout=timeout, message=f"the {cls} window stayed")
-        return None
+        return self.session.wait_window(cls, present, timeout)
 
     def focus(self, title):
-        """Gives the X focus to the program's window of that title, as a window manager would."""
-        s = self.session
-        ids = wait_until(lambda: s.x_windows(name=f"^{title}$", only_visible=True), timeout=10,
-                         message=f"no X window named {title!r}")
-        s.focus_x_window(ids[-1])
+        self.session.focus_titled(title)
 
     def child(self, window, cls, timeout=5.0, **match):
         """The first child of that class and state; a window just shown may still be settling."""
@@ -131,17 +122,7 @@ class DialogSession(unittest.TestCase):
         return True
 
     def screenshot_of(self, window, name):
-        s = self.session
-        left, top, right, bottom = s.window_rect(window)
-        # Taken once the window has stopped repainting: two shots in a row agree.
-        shots = [s.screenshot().crop(left, top, right, bottom)]
-
-        def settled():
-            shots.append(s.screenshot().crop(left, top, right, bottom))
-            return shots[-1] == shots[-2]
-        wait_until(settled, timeout=10, interval=0.2, message=f"{name}: the window kept changing")
-        SCREENSHOTS.mkdir(parents=True, exist_ok=True)
-        shots[-1].save_png(SCREENSHOTS / name)
+        self.session.save_window_screenshot(window, SCREENSHOTS / name)
 
     # ---- the settings dialog -----------------------------------------------------------------
 

@@ -91,13 +91,14 @@ TEST_F(AboutBox, FillsItsLabelsFromTheSystemAndTheVersionRecord)
 TEST_F(AboutBox, IsAFixedDialogFrameWithTheLayoutsClientSize)
 {
     TAboutBox box(nullptr);
+    ASSERT_EQ(box.Dpi(), 96) << "the figures below are the layout at 96 DPI";
     const LONG_PTR style = ::GetWindowLongPtrW(box.Handle(), GWL_STYLE);
     EXPECT_TRUE(style & WS_SYSMENU);
     EXPECT_FALSE(style & (WS_MINIMIZEBOX | WS_MAXIMIZEBOX | WS_THICKFRAME));
     RECT client{};
     ::GetClientRect(box.Handle(), &client);
-    EXPECT_EQ(client.right, ScaleForDpi(283));
-    EXPECT_EQ(client.bottom, ScaleForDpi(265));
+    EXPECT_EQ(client.right, 283);
+    EXPECT_EQ(client.bottom, 265);
 
     RECT frame{};
     ::GetWindowRect(box.Handle(), &frame);
@@ -108,6 +109,7 @@ TEST_F(AboutBox, IsAFixedDialogFrameWithTheLayoutsClientSize)
 TEST_F(AboutBox, PutsEveryControlAtItsPlace)
 {
     TAboutBox box(nullptr);
+    ASSERT_EQ(box.Dpi(), 96) << "the figures below are the layout at 96 DPI";
     struct Place {
         HWND control;
         int x, y;
@@ -127,12 +129,12 @@ TEST_F(AboutBox, PutsEveryControlAtItsPlace)
         ASSERT_NE(place.control, nullptr);
         SCOPED_TRACE(WindowText(place.control));
         const POINT corner = ClientTopLeft(place.control);
-        EXPECT_EQ(corner.x, ScaleForDpi(place.x));
-        EXPECT_EQ(corner.y, ScaleForDpi(place.y));
+        EXPECT_EQ(corner.x, place.x);
+        EXPECT_EQ(corner.y, place.y);
         const SIZE size = SizeOf(place.control);
         if (place.width != 0) {
-            EXPECT_EQ(size.cx, ScaleForDpi(place.width));
-            EXPECT_EQ(size.cy, ScaleForDpi(place.height));
+            EXPECT_EQ(size.cx, place.width);
+            EXPECT_EQ(size.cy, place.height);
         } else {
             EXPECT_GT(size.cx, 0);
             EXPECT_GT(size.cy, 0);
@@ -145,13 +147,14 @@ TEST_F(AboutBox, PutsEveryControlAtItsPlace)
 TEST_F(AboutBox, LabelsFollowTheWidthOfTheirText)
 {
     TAboutBox box(nullptr);
+    ASSERT_EQ(box.Dpi(), 96);
     box.SetVersionLine(TFileVersionInfo{.Major = 1, .Minor = 1, .Release = 0, .Build = 15});
     const SIZE shortLine = SizeOf(box.LblVersion);
     box.SetVersionLine(TFileVersionInfo{.Major = 65535, .Minor = 65535, .Release = 65535, .Build = 65535});
     const SIZE longLine = SizeOf(box.LblVersion);
     EXPECT_GT(longLine.cx, shortLine.cx);
     EXPECT_EQ(longLine.cy, shortLine.cy);
-    EXPECT_EQ(ClientTopLeft(box.LblVersion).x, ScaleForDpi(83));
+    EXPECT_EQ(ClientTopLeft(box.LblVersion).x, 83);
     // The product name's large font makes a taller label than the body text's.
     EXPECT_GT(SizeOf(box.LblAppName).cy, 2 * SizeOf(box.LblOS).cy);
 }

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <set>
@@ -211,7 +212,8 @@ TEST_F(ProgramResources, IconsHaveTheir256ColourImagesAndTheProgramIconComesFirs
         int id;
         std::set<int> sizes;
     };
-    for (const Case& c : {Case{IDI_SNAPRILL, {16, 32}}, Case{IDI_SETTING, {16}}}) {
+    // Small icons at 100, 125, 150 and 200 % (16, 20, 24, 32) and the large one at 150 % (48).
+    for (const Case& c : {Case{IDI_SNAPRILL, {16, 20, 24, 32, 48}}, Case{IDI_SETTING, {16, 20, 24, 32, 48}}}) {
         SCOPED_TRACE(c.id);
         // The icon group: a header (reserved, type 1, count) and one 14-byte entry per image.
         const std::string_view group = ResourceBytes(module(), MAKEINTRESOURCEW(c.id), RT_GROUP_ICON);
@@ -238,6 +240,70 @@ TEST_F(ProgramResources, IconsHaveTheir256ColourImagesAndTheProgramIconComesFirs
             EXPECT_EQ(BitmapSize(info.mask.get()).cx, width);
         }
         EXPECT_EQ(sizes, c.sizes);
+    }
+}
+
+// The DLLs and function names the executable imports, read from its file: "KERNEL32.dll" and
+// "KERNEL32.dll!CreateFileW"; ordinals are left out.
+std::set<std::string> Imports(const std::wstring& path)
+{
+    std::set<std::string> imports;
+    UniqueKernelHandle file(::CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr));
+    if (file.get() == INVALID_HANDLE_VALUE)
+        return imports;
+    std::string bytes(static_cast<size_t>(::GetFileSize(file.get(), nullptr)), '\0');
+    DWORD read = 0;
+    if (!::ReadFile(file.get(), bytes.data(), static_cast<DWORD>(bytes.size()), &read, nullptr) || read != bytes.size())
+        return imports;
+    const std::string_view image(bytes);
+    const auto headers = static_cast<size_t>(ReadAt<LONG>(image, offsetof(IMAGE_DOS_HEADER, e_lfanew)));
+    const auto nt = ReadAt<IMAGE_NT_HEADERS64>(image, headers);
+    const size_t sections = headers + offsetof(IMAGE_NT_HEADERS64, OptionalHeader) + nt.FileHeader.SizeOfOptionalHeader;
+    auto offsetOf = [&](DWORD rva) -> size_t {
+        for (WORD n = 0; n < nt.FileHeader.NumberOfSections; ++n) {
+            const auto section = ReadAt<IMAGE_SECTION_HEADER>(image, sections + n * sizeof(IMAGE_SECTION_HEADER));
+            if (rva >= section.VirtualAddress && rva < section.VirtualAddress + section.SizeOfRawData)
+                return rva - section.VirtualAddress + section.PointerToRawData;
+        }
+        return image.size();
+    };
+    auto textAt = [&](DWORD rva) {
+        const size_t at = offsetOf(rva);
+        return at < image.size() ? std::string(image.data() + at) : std::string();
+    };
+    const DWORD directory = nt.OptionalHeader.DataDirectory[IMAGE_DIRECTORY_ENTRY_IMPORT].VirtualAddress;
+    for (size_t entry = offsetOf(directory);; entry += sizeof(IMAGE_IMPORT_DESCRIPTOR)) {
+        const auto descriptor = ReadAt<IMAGE_IMPORT_DESCRIPTOR>(image, entry);
+        if (descriptor.Name == 0)
+            break;
+        const std::string dll = textAt(descriptor.Name);
+        imports.insert(dll);
+        const DWORD thunks = descriptor.OriginalFirstThunk ? descriptor.OriginalFirstThunk : descriptor.FirstThunk;
+        for (size_t thunk = offsetOf(thunks);; thunk += sizeof(ULONGLONG)) {
+            const auto value = ReadAt<ULONGLONG>(image, thunk);
+            if (value == 0)
+                break;
+            if (!(value & IMAGE_ORDINAL_FLAG64))
+                imports.insert(dll + "!" + textAt(static_cast<DWORD>(value) + sizeof(WORD)));
+        }
+    }
+    return imports;
+}
+
+TEST_F(ProgramResources, ImportsNoFunctionThatWindows7Lacks)
+{
+    // Per-monitor DPI comes from functions of Windows 8.1 and 10, looked up at run time: imported,
+    // any one of them would keep the program from starting on Windows 7.
+    const std::set<std::string> imports = Imports(ProgramPath());
+    ASSERT_TRUE(imports.count("USER32.dll") || imports.count("user32.dll")) << "the import table was not read";
+    ASSERT_TRUE(imports.count("USER32.dll!CreateWindowExW") || imports.count("user32.dll!CreateWindowExW"));
+    for (const std::string& name : imports) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(name.find("ForDpi"), std::string::npos);
+        EXPECT_EQ(name.find("GetDpiFor"), std::string::npos);
+        EXPECT_EQ(name.find("DpiAwareness"), std::string::npos);
+        EXPECT_NE(name.substr(0, 7), "shcore.");
+        EXPECT_NE(name.substr(0, 7), "SHCORE.");
     }
 }
 

@@ -7,6 +7,7 @@ namespace probe {
 int FindCommand(const Args& args);
 int VisibleCommand(const Args& args);
 int RectCommand(const Args& args);
+int ClientCommand(const Args& args);
 int PostCommand(const Args& args);
 int SendCommand(const Args& args);
 int WindowTextCommand(const Args& args);

@@ -88,6 +88,19 @@ int RectCommand(const Args& args)
     return Ok;
 }
 
+int ClientCommand(const Args& args)
+{
+    HWND window = WindowOrAbsent(Arg(args, 0, L"window"));
+    if (!window)
+        return No;
+    RECT rect{};
+    if (!::GetClientRect(window, &rect))
+        return Failed;
+    ::MapWindowPoints(window, nullptr, reinterpret_cast<POINT*>(&rect), 2);
+    Print(RectText(rect));
+    return Ok;
+}
+
 int PostCommand(const Args& args)
 {
     HWND window = WindowOrAbsent(Arg(args, 0, L"window"));
