@@ -84,15 +84,17 @@ def log(message: str) -> None:
 
 
 class Bench:
-    def __init__(self, build: Path, exe: Path, quick: bool):
+    def __init__(self, build: Path, exe: Path, quick: bool, other: Optional[Path] = None):
+        self.other = other  # another build of the program, timed beside it at start-up (before/after)
         self.build = build
         self.exe = exe
         self.probe = build / "tools" / "probe.exe"
         self.tools = build / "bench"
         self.quick = quick
         for path in (self.exe, self.probe, *(self.tools / f"bench_{n}.exe" for n in
-                                             ("minimal", "bare_overlay", "tray_clock", "outline", "clipboard",
-                                              "procinfo"))):
+                                             ("minimal", "bare_overlay", "ready_clock", "outline", "confirm",
+                                              "procinfo", "snaprill_traced", "minimal_traced",
+                                              "minimal_imports_traced"))):
             if not path.exists():
                 raise SystemExit(f"bench: missing {path} (run bench/run, which builds everything)")
 
@@ -103,8 +105,10 @@ class Bench:
         s = WineSession(screen=screen, exe=self.exe, probe=self.probe).start()
         s.install()
         # The reference programs sit beside the program: the same folder, the same start path.
-        for name in ("minimal", "bare_overlay"):
+        for name in ("minimal", "bare_overlay", "snaprill_traced", "minimal_traced", "minimal_imports_traced"):
             (s.install_dir / f"bench_{name}.exe").write_bytes((self.tools / f"bench_{name}.exe").read_bytes())
+        if self.other:
+            (s.install_dir / "bench_other_build.exe").write_bytes(self.other.read_bytes())
         return s
 
     def tool(self, s: WineSession, name: str) -> str:
@@ -161,34 +165,170 @@ def close_window_program(s: WineSession, process: subprocess.Popen, cls: str) ->
 
 
 # --------------------------------------------------------------------------------------------
-# Start of the process to the tray icon
+# Start of the process to "ready": the icon added and the capture combination held
+
+VK_F8 = 0x77
+VK_F9 = 0x78
+TRAY_WINDOW_CLASS = "SnaprillTrayWindow"
 
 
-def measure_start(b: Bench, s: WineSession) -> Row:
-    log("start-up: program and minimal program, alternating")
-    shell = s.background(["wine", b.tool(s, "tray_clock")], name="tray-clock")
+@dataclass
+class StartRun:
+    started: int          # the driver's clock just before `wine <exe>`
+    icon: int             # NIM_ADD reached the shell stand-in
+    loop: int             # then the icon's window answered a sent message: the program is in its loop
+    trace: Optional[list[tuple[str, str, int, int]]] = None  # (call, detail, began, ended)
+    entry: int = 0        # the first code of the executable ran (traced builds)
+
+    @property
+    def ready_ms(self) -> float:
+        return (self.loop - self.started) / 1e6
+
+
+def parse_trace(text: str) -> tuple[int, list[tuple[str, str, int, int]]]:
+    parts = text.split(";")
+    entry = int(parts[0].split()[1])
+    calls = []
+    for part in parts[1:]:
+        fields = part.split(" ")
+        call, detail, began, ended = fields[0], " ".join(fields[1:-2]), int(fields[-2]), int(fields[-1])
+        calls.append((call, detail, began, ended))
+    return entry, calls
+
+
+NOT_USER32 = ("Shell_NotifyIconW", "GetModuleFileNameW", "GetPrivateProfileStringW", "CreateSemaphoreW")
+PROCESS_START = "process start → first code of the executable"
+
+
+def start_phases(run: StartRun) -> dict[str, float]:
+    """Milliseconds of each step of a traced start. Calls made inside a traced call (a window's
+    WM_CREATE) are counted in it; the program's own code between the calls is what is left. The
+    first call into user32 starts USER and loads the display driver, and the first window opens the
+    thread's connection to X, whichever call comes first; they are steps of their own, so that the
+    windows and the tray after them compare like with like."""
+    calls = run.trace or []
+    first_user = next((i for i, (c, *_rest) in enumerate(calls) if c not in NOT_USER32), None)
+    first_window = next((i for i, (c, *_rest) in enumerate(calls) if c == "CreateWindowExW"), None)
+    tray_calls = ("Shell_NotifyIconW", "LoadImageW", "LoadIconW", "CopyIcon", "DestroyIcon", "CreatePopupMenu",
+                  "AppendMenuW", "RegisterWindowMessageW", "ChangeWindowMessageFilterEx")
+    steps = {
+        "USER and the display driver start (the first user32 call)": lambda i, c, d: i == first_user,
+        "the first window (opens the thread's X connection)": lambda i, c, d: i == first_window,
+        "further windows (main window, picture control)": lambda i, c, d: c in (
+            "RegisterClassExW", "CreateWindowExW") and d != TRAY_WINDOW_CLASS,
+        "tray (its window, the icon, NIM_ADD)": lambda i, c, d: c in tray_calls or d == TRAY_WINDOW_CLASS,
+        "settings read (module path, Setting.ini)": lambda i, c, d: c in ("GetModuleFileNameW",
+                                                                         "GetPrivateProfileStringW"),
+        "registration (RegisterHotKey)": lambda i, c, d: c == "RegisterHotKey",
+    }
+    phases = {PROCESS_START: (run.entry - run.started) / 1e6}
+    phases.update({name: 0.0 for name in steps})
+    for i, (c, d, began, ended) in enumerate(calls):
+        for name, picks in steps.items():  # the first step that takes a call has it
+            if picks(i, c, d):
+                phases[name] += (ended - began) / 1e6
+                break
+    ready = max((e for c, d, b_, e in calls if c == "RegisterHotKey"), default=run.entry)
+    phases["other calls and the program's own code"] = (ready - run.entry) / 1e6 - sum(
+        v for k, v in phases.items() if k != PROCESS_START)
+    phases["ready, as seen inside (RegisterHotKey returned)"] = (ready - run.started) / 1e6
+    return phases
+
+
+def measure_start(b: Bench, s: WineSession) -> list[Row]:
+    log("start-up to ready: program, minimal program and the traced builds, alternating")
+    shell = s.background(["wine", b.tool(s, "ready_clock"), "0", "0", hex(VK_F8)], name="ready-clock")
     ready = shell.wait_for_line(r"^ready 0x[0-9a-f]+ first=(\d)", timeout=30)
     notes = []
     if ready.group(1) != "1":
         notes.append("the stand-in shell was not the first Shell_TrayWnd; figures may be missing")
-    programs = [("program", s.exe_windows_path, MAIN_CLASS), ("minimal", b.beside(s, "minimal"), MINIMAL_CLASS)]
-    times: dict[str, list[float]] = {"program": [], "minimal": []}
-    runs = b.runs(15, 5)
-    for run in range(runs + 1):  # the first round warms the caches and is not counted
-        for name, path, cls in programs:
-            seen = len(shell.lines())
-            started = time.time_ns()
-            process = s.wine(path, name=f"start-{name}")
-            match = shell.wait_for_line(r"^NIM_ADD (\d+)", timeout=30, start=seen)
-            if run > 0:
-                times[name].append((int(match.group(1)) - started) / 1e6)
+    # (name, Windows path, main window class, traced)
+    programs = [("program", s.exe_windows_path, MAIN_CLASS, False),
+                ("minimal", b.beside(s, "minimal"), MINIMAL_CLASS, False),
+                ("program traced", b.beside(s, "snaprill_traced"), MAIN_CLASS, True),
+                ("minimal traced", b.beside(s, "minimal_traced"), MINIMAL_CLASS, True),
+                ("minimal + imports traced", b.beside(s, "minimal_imports_traced"), MINIMAL_CLASS, True)]
+    if b.other:
+        programs.append(("other build", b.beside(s, "other_build"), MAIN_CLASS, False))
+    runs: dict[str, list[StartRun]] = {name: [] for name, *_ in programs}
+
+    def one_start(name: str, path: str, cls: str, traced: bool) -> Optional[StartRun]:
+        seen = len(shell.lines())
+        started = time.time_ns()
+        process = s.wine(path, name=f"start-{name.replace(' ', '-')}")
+        try:
+            icon = shell.wait_for_line(r"^NIM_ADD (\d+)", timeout=30, start=seen)
+            loop = shell.wait_for_line(r"^(NO)?LOOP (\d+)", timeout=30, start=seen)
+            held = shell.wait_for_line(r"^(HELD|FREE) (\d+)", timeout=30, start=seen)
+            trace = shell.wait_for_line(r"^TRACE (.*)$", timeout=15, start=seen) if traced else None
             wait_until(lambda: s.find_window(cls) is not None, timeout=15)
+        except TimeoutError as error:
+            raise RuntimeError(f"{name} gave no sign of being ready: {error}") from None
+        finally:
             close_window_program(s, process, cls)
+            if cls == MAIN_CLASS:
+                # The next build of the program must not find the ended one's instance marker.
+                wait_until(lambda: not s.semaphore_exists(), timeout=10)
+        if loop.group(1) or held.group(1) != "HELD":
+            raise RuntimeError(f"{name} did not reach its message loop holding the combination: "
+                               f"{shell.lines()[seen:]}")
+        run = StartRun(started, int(icon.group(1)), int(loop.group(2)))
+        if trace:
+            run.entry, run.trace = parse_trace(trace.group(1))
+            registered = max(e for c, d, b_, e in run.trace if c == "RegisterHotKey")
+            if registered > run.loop:
+                raise RuntimeError(f"{name} answered in its loop before RegisterHotKey returned: the sign is "
+                                   "not after the registration")
+        return run
+
+    rounds = b.runs(25, 4)
+    for round_ in range(rounds + 1):  # the first round warms the caches and is not counted
+        for name, path, cls, traced in programs:
+            run = one_start(name, path, cls, traced)
+            if round_ > 0:
+                runs[name].append(run)
     shell.end()
-    row = ratio_row("Start of the process → tray icon added (NIM_ADD reaches the shell)", Stat(times["program"]),
-                    Stat(times["minimal"]), "ms", 1.2)
+
+    ready = {name: Stat([r.ready_ms for r in rs]) for name, rs in runs.items()}
+    row = ratio_row("Start of the process → ready: tray icon added (NIM_ADD reaches the shell), message loop "
+                    "entered, capture combination held", ready["program"], ready["minimal"], "ms", 1.1,
+                    ref_name="minimal program (hidden window, NIM_ADD, RegisterHotKey):")
+    icon_to_loop = {name: Stat([(r.loop - r.icon) / 1e6 for r in runs[name]]) for name in ("program", "minimal")}
+    notes.append(f"icon added → message loop answers: program {icon_to_loop['program'].text('ms', 2)}, minimal "
+                 f"{icon_to_loop['minimal'].text('ms', 2)}; in every run the combination was then held")
+    notes.append("traced bench builds, ready: " + "; ".join(f"{n} {ready[n].text('ms')}" for n in
+                                                           ("program traced", "minimal traced",
+                                                            "minimal + imports traced")))
+    if b.other:
+        notes.append(f"the other build ({b.other.name}), the same rounds: {ready['other build'].text('ms')}, "
+                     f"{ready['other build'].median / ready['minimal'].median:.2f}× the minimal program")
     row.notes = notes
-    return row
+
+    # Where the time goes, from the traced builds of the same rounds; every traced call on the log.
+    for name in ("program traced", "minimal traced", "minimal + imports traced"):
+        calls: dict[str, list[float]] = {}
+        for r in runs[name]:
+            for i, (c, d, b_, e) in enumerate(r.trace or []):
+                calls.setdefault(f"{i:2d} {c} {d}", []).append((e - b_) / 1e6)
+        log(f"{name}, each traced call (ms): " + "; ".join(f"{k.strip()} {Stat(v).text('', 2)}"
+                                                           for k, v in sorted(calls.items())))
+    phases = {name: [start_phases(r) for r in runs[name]] for name in
+              ("program traced", "minimal traced", "minimal + imports traced")}
+
+    def median(name: str, key: str) -> Stat:
+        return Stat([p[key] for p in phases[name]])
+    rows = [row]
+    for key in phases["program traced"][0]:
+        ours, ref = median("program traced", key), median("minimal traced", key)
+        rows.append(Row(f"Start-up step: {key}", ours.text("ms", 2), "minimal program: " + ref.text("ms", 2),
+                        f"{ours.median - ref.median:+.2f} ms", "", "breakdown"))
+        if key == PROCESS_START:
+            imports = median("minimal + imports traced", key)
+            rows.append(Row("Start-up step: … of it the manifest, the resources and version.dll (the minimal "
+                            "program with the program's resources and its one further import; comctl32 is "
+                            "loaded with the first dialog)", "", "minimal + these: " + imports.text("ms", 2),
+                            f"{imports.median - ref.median:+.2f} ms", "", "breakdown"))
+    return rows
 
 
 # --------------------------------------------------------------------------------------------
@@ -222,42 +362,47 @@ def first_full_paint(watch: xlib.ScreenWatch, display: xlib.Display, width: int,
     raise TimeoutError("the overlay was not painted in full within the timeout")
 
 
-def hotkey_trials(b: Bench, s: WineSession, hide: Callable[[], None], runs: int) -> list[float]:
-    focus = s.start_focus_window()
-    times = []
-    with xlib.Display(s.display) as display:
-        for run in range(runs + 1):
-            s.focus_x_window(focus.x_window)
-            time.sleep(0.3)
-            watch = xlib.ScreenWatch(display)
-            try:
-                sent = display.key("F8")
-                latency = first_full_paint(watch, display, s.screen_width, s.screen_height, sent)
-            finally:
-                watch.close()
-            if run > 0:
-                times.append(latency)
-            hide()
-    return times
+def hotkey_trial(s: WineSession, display: xlib.Display, focus_x: int, key: str) -> float:
+    s.focus_x_window(focus_x)
+    time.sleep(0.3)
+    watch = xlib.ScreenWatch(display)
+    try:
+        sent = display.key(key)
+        return first_full_paint(watch, display, s.screen_width, s.screen_height, sent)
+    finally:
+        watch.close()
 
 
 def measure_hotkey(b: Bench, s: WineSession) -> Row:
-    log("hotkey → first complete paint: program, then the bare overlay")
+    log("hotkey → first complete paint: program (F8) and the bare overlay (F9), alternating")
     runs = b.runs(15, 5)
-    program = s.start_program()
-    ours = hotkey_trials(b, s, lambda: (s.post_message(MAIN_CLASS, WM_KEYDOWN, VK_ESCAPE), s.wait_overlay(False)),
-                         runs)
-    close_window_program(s, program, MAIN_CLASS)
-    bare = s.wine(b.beside(s, "bare_overlay"), name="bare-overlay")
+    program = s.start_program(wait_ready=True)
+    bare = s.wine(b.beside(s, "bare_overlay"), hex(VK_F9), name="bare-overlay")
     wait_until(lambda: s.find_window(BARE_OVERLAY_CLASS) is not None, timeout=15)
+    focus = s.start_focus_window()
+
+    def hide_program():
+        s.post_message(MAIN_CLASS, WM_KEYDOWN, VK_ESCAPE)
+        s.wait_overlay(False)
 
     def hide_bare():
         s.post_message(BARE_OVERLAY_CLASS, WM_APP)
         wait_until(lambda: s.window_visible(BARE_OVERLAY_CLASS) is False, timeout=10)
-    reference = hotkey_trials(b, s, hide_bare, runs)
+    ours, reference = [], []
+    with xlib.Display(s.display) as display:
+        for run in range(runs + 1):  # the first round warms up
+            latency = hotkey_trial(s, display, focus.x_window, "F8")
+            hide_program()
+            bare_latency = hotkey_trial(s, display, focus.x_window, "F9")
+            hide_bare()
+            if run > 0:
+                ours.append(latency)
+                reference.append(bare_latency)
+    close_window_program(s, program, MAIN_CLASS)
     close_window_program(s, bare, BARE_OVERLAY_CLASS)
     return ratio_row(f"F8 (XTEST key event) → overlay's first complete paint, {s.screen_width}×{s.screen_height}",
-                     Stat(ours), Stat(reference), "ms", 2.0)
+                     Stat(ours), Stat(reference), "ms", 2.0,
+                     ref_name="bare full-screen BitBlt overlay (on F9, alternating):")
 
 
 # --------------------------------------------------------------------------------------------
@@ -274,11 +419,12 @@ def tool_lines(s: WineSession, path: str, *args, timeout: float = 240) -> list[s
 
 
 def per_size(lines: list[str], mode: str) -> dict[str, list[float]]:
+    """Microseconds per move of each screen size, without each series' first run (it warms up)."""
     sizes: dict[str, list[float]] = {}
     for line in lines:
-        m = re.match(rf"^{mode} (\d+x\d+) run \d+ ([\d.]+)$", line)
-        if m:
-            sizes.setdefault(m.group(1), []).append(float(m.group(2)))
+        m = re.match(rf"^{mode} (\d+x\d+) run (\d+) ([\d.]+)$", line)
+        if m and int(m.group(2)) > 0:
+            sizes.setdefault(m.group(1), []).append(float(m.group(3)))
     return sizes
 
 
@@ -290,38 +436,42 @@ def within(figure: str, small: Stat, large: Stat, unit: str, limit: float, digit
 
 
 def measure_outline(b: Bench, s: WineSession, large: Optional[WineSession]) -> list[Row]:
-    log("rubber-band move: in memory, then painted in a full-screen window at each screen size")
-    runs = b.runs(11, 5)
+    log("rubber-band move: in memory, then painted in a full-screen window at each screen size, "
+        "then scaled with the screen beside the bare limit")
+    runs = b.runs(12, 5)  # the first run of each series warms up
+    if tool_lines(s, b.tool(s, "outline"), "check") != ["check same"]:
+        raise RuntimeError("the bare outline does not flip the overlay's pixels: the reference is not the same work")
     memory = per_size(tool_lines(s, b.tool(s, "outline"), "memory", runs, 4000), "memory")
-    rows = [within("One rubber-band move, outline only (InvertFrameOutline off + on, memory DC)",
+    rows = [within("One rubber-band move, outline only (InvertFrameOutline off + on, memory DC), the same frames",
                    Stat(memory["1280x800"]), Stat(memory["3840x2160"]), "µs", 0.30, 2)]
-    if large is not None:
-        small_window = per_size(tool_lines(s, b.tool(s, "outline"), "window", runs, 400), "window")["1280x800"]
-        large_window = per_size(tool_lines(large, b.tool(large, "outline"), "window", runs, 400),
-                                "window")["3840x2160"]
-        rows.append(within("One rubber-band move with invalidation + immediate paint (PictureControl, real screen)",
-                           Stat(small_window), Stat(large_window), "µs", 0.30, 1))
-        # Not a target: the same drag made on each screen in proportion to it (3× the frame on 4K).
-        small_scaled = per_size(tool_lines(s, b.tool(s, "outline"), "window-scaled", runs, 400), "scaled")["1280x800"]
-        large_scaled = per_size(tool_lines(large, b.tool(large, "outline"), "window-scaled", runs, 400),
-                                "scaled")["3840x2160"]
-        row = within("For comparison: the same, frames scaled with the screen (3× wider and taller on 3840×2160)",
-                     Stat(small_scaled), Stat(large_scaled), "µs", 0.30, 1)
-        row.target, row.verdict = "(no target)", "information"
-        rows.append(row)
+    if large is None:
+        return rows
+    small_window = per_size(tool_lines(s, b.tool(s, "outline"), "window", runs, 400), "window")["1280x800"]
+    large_window = per_size(tool_lines(large, b.tool(large, "outline"), "window", runs, 400), "window")["3840x2160"]
+    rows.append(within("One rubber-band move with invalidation + immediate paint (PictureControl, real screen), "
+                       "the same frames", Stat(small_window), Stat(large_window), "µs", 0.30, 1))
+    # What a user feels: the same drag made on each screen in proportion to it (3× the frame on 4K),
+    # beside a bare window that inverts the same segments and blits the same rectangles.
+    for session, size in ((s, "1280x800"), (large, "3840x2160")):
+        lines = tool_lines(session, b.tool(session, "outline"), "window-scaled", runs, 400)
+        ours, bare = per_size(lines, "scaled")[size], per_size(lines, "bare")[size]
+        rows.append(ratio_row(f"Rubber-band move as felt, {size.replace('x', '×')}: the frame scaled with the screen, "
+                              "outline off + on, painted at once", Stat(ours), Stat(bare), "µs", 1.5, 1,
+                              ref_name="bare PatBlt of the same segments + blit of the same rectangles:"))
     return rows
 
 
-def measure_clipboard(b: Bench, s: WineSession) -> Row:
-    log("confirming click → clipboard, 1000×600")
-    lines = tool_lines(s, b.tool(s, "clipboard"), b.runs(31, 9), 1000, 600)
+def measure_confirm(b: Bench, s: WineSession) -> Row:
+    log("confirming click → clipboard (erase, repaint, copy, hide), 1000×600: program and bare, alternating")
+    lines = tool_lines(s, b.tool(s, "confirm"), b.runs(31, 9), 1000, 600)
     wrong = [line for line in lines if line.endswith("wrong")]
     if wrong:
-        raise RuntimeError(f"the clipboard did not hold the image: {wrong[:3]}")
-    ours = [float(line.split()[1]) for line in lines if line.startswith("program ")][1:]
+        raise RuntimeError(f"the clipboard did not hold the image, or the overlay stayed: {wrong[:3]}")
+    ours = [float(line.split()[1]) for line in lines if line.startswith("program ")][1:]  # run 0 warms up
     bare = [float(line.split()[1]) for line in lines if line.startswith("bare ")][1:]
-    return ratio_row("Confirming click → image on the clipboard, 1000×600 (CopyRectFromDc + CopyToClipboard)",
-                     Stat([v / 1000 for v in ours]), Stat([v / 1000 for v in bare]), "ms", 1.5, 2)
+    return ratio_row("Confirming click, whole (erase the frame, immediate repaint, copy to the clipboard, hide), "
+                     "1000×600 frame, in process", Stat([v / 1000 for v in ours]), Stat([v / 1000 for v in bare]),
+                     "ms", 1.5, 2, ref_name="bare PatBlt erase + paint + BitBlt + SetClipboardData + hide:")
 
 
 # --------------------------------------------------------------------------------------------
@@ -489,17 +639,14 @@ def measure_idle(b: Bench, s: WineSession) -> Row:
 
 
 def measure_size(b: Bench) -> Row:
+    """The file as shipped, byte for byte (it is linked stripped), and what it imports."""
     size = b.exe.stat().st_size
-    stripped_copy = Path("/tmp") / f"snaprill-bench-stripped-{os.getpid()}.exe"
-    subprocess.run(["x86_64-w64-mingw32-strip", "-o", str(stripped_copy), str(b.exe)], check=True)
-    stripped = stripped_copy.stat().st_size
-    stripped_copy.unlink()
     dump = subprocess.run(["x86_64-w64-mingw32-objdump", "-p", str(b.exe)], capture_output=True, text=True,
                           check=True).stdout
     dlls = sorted({m.lower() for m in re.findall(r"DLL Name: (\S+)", dump)})
     foreign = [d for d in dlls if d not in SYSTEM_DLLS and not d.startswith("api-ms-win-")]
-    ok = stripped <= 256 * 1024 and not foreign
-    return Row("Size of dist/Snaprill.exe", f"{size / 1024:.1f} KiB as built, {stripped / 1024:.1f} KiB stripped",
+    ok = size <= 256 * 1024 and not foreign
+    return Row(f"Size of {b.exe.name} as shipped ({b.exe})", f"{size / 1024:.1f} KiB ({size:,} bytes)",
                "imports: " + ", ".join(dlls), "", "≤ 256 KiB, only system DLLs",
                "met" if ok else "NOT met" + (f" (imports {foreign})" if foreign else ""))
 
@@ -522,10 +669,12 @@ def main(argv: list[str]) -> int:
     parser.add_argument("--build", default=str(ROOT / "build" / "windows"))
     parser.add_argument("--results", help="also write the table as Markdown to this file")
     parser.add_argument("--quick", action="store_true", help="fewer repetitions (a smoke run, not for figures)")
+    parser.add_argument("--other-build", help="another build of the program to time beside it at start-up "
+                        "(for a before/after comparison)")
     parser.add_argument("--only", default="", help="comma-separated: size,start,hotkey,outline,clipboard,footprint,idle")
     args = parser.parse_args(argv)
     exe = Path(os.environ.get("SNAPRILL_EXE") or ROOT / "dist" / "Snaprill.exe")
-    b = Bench(Path(args.build), exe, args.quick)
+    b = Bench(Path(args.build), exe, args.quick, Path(args.other_build) if args.other_build else None)
     only = {n for n in args.only.split(",") if n}
     wanted = lambda name: not only or name in only  # noqa: E731
 
@@ -536,11 +685,11 @@ def main(argv: list[str]) -> int:
     if any(wanted(n) for n in ("start", "hotkey", "clipboard", "outline", "footprint", "idle")):
         with b.session() as s:
             if wanted("start"):
-                rows.append(measure_start(b, s))
+                rows.extend(measure_start(b, s))
             if wanted("hotkey"):
                 rows.append(measure_hotkey(b, s))
             if wanted("clipboard"):
-                rows.append(measure_clipboard(b, s))
+                rows.append(measure_confirm(b, s))
             if wanted("outline"):
                 with b.session("3840x2160x24") as large:
                     rows.extend(measure_outline(b, s, large))

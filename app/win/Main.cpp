@@ -73,8 +73,8 @@ void TFrmMain::CreateTrayIcon()
 void TFrmMain::SetTrayIconImage()
 {
     // The notification area shows small icons at the DPI of the primary monitor, where this window is.
-    const UniqueIcon image = LoadSmallProgramIcon(IDI_SNAPRILL, DpiForWindow(Handle()));
-    TrayIcon->SetIcon(image.get());
+    // The loaded image is the component's own: nothing else uses it, so no copy is made.
+    TrayIcon->AdoptIcon(LoadSmallProgramIcon(IDI_SNAPRILL, DpiForWindow(Handle())));
 }
 
 void TFrmMain::FormCreate()

@@ -1,10 +1,13 @@
-// bench_bare_overlay.exe: the reference for the hotkey-to-paint figure. On F8 (a registered
-// hotkey, as the program's) it does the least any frozen-screen overlay must: one full-screen
-// BitBlt of the screen into a bitmap, a topmost full-screen window brought to the front, and a
-// WM_PAINT that blits the bitmap into it. Escape (or the driver's WM_APP) hides it again.
+// bench_bare_overlay.exe [virtual-key]: the reference for the hotkey-to-paint figure. On F8, or on
+// the key given (a registered hotkey, as the program's; another key lets it run beside the
+// program), it does the least any frozen-screen overlay must: one full-screen BitBlt of the screen
+// into a bitmap, a topmost full-screen window brought to the front, and a WM_PAINT that blits the
+// bitmap into it. Escape (or the driver's WM_APP) hides it again.
 #include "platform/win/Handles.h"
 
 #include <windows.h>
+
+#include <cwchar>
 
 namespace {
 
@@ -88,8 +91,9 @@ LRESULT CALLBACK OverlayProc(HWND window, UINT message, WPARAM wParam, LPARAM lP
 
 } // namespace
 
-int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int)
+int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR commandLine, int)
 {
+    const UINT key = commandLine && *commandLine ? static_cast<UINT>(std::wcstoul(commandLine, nullptr, 0)) : VK_F8;
     const WNDCLASSEXW windowClass{
         .cbSize = sizeof(WNDCLASSEXW),
         .lpfnWndProc = OverlayProc,
@@ -102,7 +106,7 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int)
     const HWND window = ::CreateWindowExW(WS_EX_TOPMOST | WS_EX_TOOLWINDOW, windowClass.lpszClassName,
                                           L"bench-bare-overlay", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr,
                                           instance, nullptr);
-    if (!window || !::RegisterHotKey(window, HotKeyId, 0, VK_F8))
+    if (!window || !::RegisterHotKey(window, HotKeyId, 0, key))
         return 1;
     MSG message{};
     while (::GetMessageW(&message, nullptr, 0, 0) > 0) {

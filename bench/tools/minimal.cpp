@@ -1,13 +1,28 @@
 // bench_minimal.exe: the smallest resident Win32 program of ours, the reference for the start-up
 // figure. It does what any resident tool must before it can serve the user - a hidden window, a
-// notification-area icon - and then enters its message loop. The icon request is the signal the
-// driver times, the same signal it times for the program, so both figures end at the same event.
+// notification-area icon, the capture combination (F8) registered - and then enters its message
+// loop. The driver times it to the same signs of readiness as the program: the icon request has
+// reached the shell and the combination is held.
+//
+// Built once more with BENCH_PROGRAM_IMPORTS, together with the program's resources: the same, with
+// the program's manifest (common controls 6, DPI awareness) and the one system DLL the program
+// imports beyond those the minimal program loads anyway (version; advapi32 and gdi32 come with
+// shell32 and user32), for the start-up breakdown.
 #include <windows.h>
 #include <shellapi.h>
+#ifdef BENCH_PROGRAM_IMPORTS
+#include <winver.h>
+#endif
 
 namespace {
 
 constexpr UINT IconCallbackMessage = WM_APP + 1;
+constexpr int CaptureHotKeyId = 170;
+
+#ifdef BENCH_PROGRAM_IMPORTS
+// Referenced, never called: the loader then loads the DLL at start, as it does for the program.
+[[maybe_unused]] void* volatile programImport = reinterpret_cast<void*>(&::GetFileVersionInfoSizeW);
+#endif
 
 LRESULT CALLBACK MinimalProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) noexcept
 {
@@ -44,12 +59,14 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int)
         .szTip = L"bench-minimal",
     };
     ::Shell_NotifyIconW(NIM_ADD, &icon);
+    ::RegisterHotKey(window, CaptureHotKeyId, 0, VK_F8);
 
     MSG message{};
     while (::GetMessageW(&message, nullptr, 0, 0) > 0) {
         ::TranslateMessage(&message);
         ::DispatchMessageW(&message);
     }
+    ::UnregisterHotKey(window, CaptureHotKeyId);
     ::Shell_NotifyIconW(NIM_DELETE, &icon);
     return 0;
 }

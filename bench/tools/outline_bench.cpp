@@ -1,18 +1,22 @@
-// bench_outline.exe memory|window [runs] [moves]: the cost of one rubber-band move, drawn with the
-// overlay's own code (InvertFrameOutline: the old outline off, the new one on).
+// bench_outline.exe memory|window|window-scaled [runs] [moves]: the cost of one rubber-band move,
+// drawn with the overlay's own code (InvertFrameOutline: the old outline off, the new one on).
 //   memory  on a picture in a memory DC of 1280x800 and of 3840x2160, one after the other;
 //   window  on a full-screen picture control of the current screen (the overlay's PictureControl),
-//           each move followed by the invalidation of the changed segments and an immediate paint;
-//   window-scaled  the same with the path scaled to the screen (screen width / 1280).
-// Every run moves the frame along the same path of the same on-screen size, so the two screen
-// sizes differ only in the size of the picture the frame is drawn on.
-// Prints "memory|window|scaled <width>x<height> run <i> <microseconds per move>" per run.
+//           each move's changed segments invalidated and painted at once;
+//   window-scaled  the same with the path scaled to the screen (screen width / 1280), the move a
+//           user makes on that screen; alternating run by run with the bare limit: a bare window
+//           whose move inverts the same segments (PatBlt) and whose paint blits the same rectangles.
+// In memory and window mode every run moves the frame along the same path of the same size, so
+// the two screen sizes differ only in the size of the picture the frame is drawn on.
+// Prints "memory|window|scaled|bare <width>x<height> run <i> <microseconds per move>" per run.
+#include "BareOutline.h"
 #include "BenchOutput.h"
 #include "platform/win/FrameOutline.h"
 #include "platform/win/PictureControl.h"
 
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -31,22 +35,26 @@ Point PathPoint(int i)
     return Point{101 + x, 101 + y};
 }
 
-template <typename Draw>
-double MicrosecondsPerMove(int moves, Draw&& draw)
+// `paint` runs once per move, after the old outline is off and the new one on.
+template <typename Draw, typename Paint>
+double MicrosecondsPerMove(int moves, Draw&& draw, Paint&& paint)
 {
     const Point start{100, 100};
     Point end = PathPoint(0);
     draw(start, end);
+    paint();
     const bench::Stopwatch watch;
     for (int i = 1; i <= moves; ++i) {
         const Point next = PathPoint(i);
         draw(start, end); // the old outline off
         draw(start, next);
+        paint();
         end = next;
     }
     ::GdiFlush();
     const double elapsed = watch.Microseconds();
     draw(start, end);
+    paint();
     return elapsed / moves;
 }
 
@@ -76,9 +84,9 @@ void MemoryRuns(int runs, int moves)
     // The sizes alternate run by run, so whatever the machine does meanwhile weighs on both alike.
     for (int run = 0; run < runs; ++run) {
         for (Canvas& c : canvases) {
-            const double cost = MicrosecondsPerMove(moves, [&](Point a, Point b) {
-                win::InvertFrameOutline(c.dc.get(), a, b, [](const RECT&) {});
-            });
+            const double cost = MicrosecondsPerMove(
+                moves, [&](Point a, Point b) { win::InvertFrameOutline(c.dc.get(), a, b, [](const RECT&) {}); },
+                [] {});
             bench::Line("memory %ldx%ld run %d %.3f", c.size.cx, c.size.cy, run, cost);
         }
     }
@@ -93,37 +101,130 @@ LRESULT CALLBACK HostProc(HWND window, UINT message, WPARAM wParam, LPARAM lPara
     return ::DefWindowProcW(window, message, wParam, lParam);
 }
 
-void WindowRuns(const char* label, int runs, int moves)
+// The bare limit: a full-screen window over a picture in a memory DC, nothing else.
+HDC barePicture = nullptr;
+
+LRESULT CALLBACK BareProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) noexcept
+{
+    if (message == WM_ERASEBKGND)
+        return 1;
+    if (message == WM_PAINT && barePicture) {
+        bench::PaintUpdateRects(window, barePicture);
+        return 0;
+    }
+    return ::DefWindowProcW(window, message, wParam, lParam);
+}
+
+HWND CreateFullScreen(const wchar_t* className, WNDPROC procedure, DWORD style)
+{
+    const WNDCLASSEXW windowClass{
+        .cbSize = sizeof(WNDCLASSEXW),
+        .lpfnWndProc = procedure,
+        .hInstance = ::GetModuleHandleW(nullptr),
+        .lpszClassName = className,
+    };
+    ::RegisterClassExW(&windowClass);
+    return ::CreateWindowExW(WS_EX_TOPMOST | WS_EX_TOOLWINDOW, className, L"", WS_POPUP | style, 0, 0,
+                             ::GetSystemMetrics(SM_CXSCREEN), ::GetSystemMetrics(SM_CYSCREEN), nullptr, nullptr,
+                             windowClass.hInstance, nullptr);
+}
+
+void PumpPending()
+{
+    MSG message{};
+    while (::PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE))
+        ::DispatchMessageW(&message);
+}
+
+void WindowRuns(const char* label, int runs, int moves, bool withBare)
 {
     const int width = ::GetSystemMetrics(SM_CXSCREEN);
     const int height = ::GetSystemMetrics(SM_CYSCREEN);
-    const WNDCLASSEXW hostClass{
-        .cbSize = sizeof(WNDCLASSEXW),
-        .lpfnWndProc = HostProc,
-        .hInstance = ::GetModuleHandleW(nullptr),
-        .lpszClassName = L"BenchOutlineHost",
-    };
-    ::RegisterClassExW(&hostClass);
-    win::UniqueWindow host(::CreateWindowExW(WS_EX_TOPMOST | WS_EX_TOOLWINDOW, hostClass.lpszClassName, L"",
-                                             WS_POPUP | WS_CLIPCHILDREN, 0, 0, width, height, nullptr, nullptr,
-                                             hostClass.hInstance, nullptr));
+    win::UniqueWindow host(CreateFullScreen(L"BenchOutlineHost", HostProc, WS_CLIPCHILDREN));
     win::PictureControl picture;
     picture.Create(host.get(), {});
     ::MoveWindow(picture.Handle(), 0, 0, width, height, FALSE);
     picture.SetPicture(win::GrabScreenRect(snaprill::Rect{0, 0, width, height}));
-    ::ShowWindow(host.get(), SW_SHOW);
-    picture.RepaintNow();
+
+    // The bare window's picture: the same frozen screen.
+    win::UniqueWindow bare(withBare ? CreateFullScreen(L"BenchOutlineBare", BareProc, 0) : nullptr);
+    win::GrabbedBitmap bareBitmap = win::GrabScreenRect(snaprill::Rect{0, 0, width, height});
+    const win::WindowDc screen(nullptr);
+    const win::UniqueMemoryDc bareDc(::CreateCompatibleDC(screen.get()));
+    const win::SelectedObject selected(bareDc.get(), bareBitmap.bitmap.get());
+    barePicture = bareDc.get();
+
+    // Only the window measured is on the screen, so neither paints into a window hidden behind the other.
+    const auto show = [](HWND visible, HWND hidden) {
+        if (hidden)
+            ::ShowWindow(hidden, SW_HIDE);
+        ::ShowWindow(visible, SW_SHOW);
+        ::UpdateWindow(visible);
+        PumpPending();
+    };
     for (int run = 0; run < runs; ++run) {
-        const double cost = MicrosecondsPerMove(moves, [&](Point a, Point b) {
-            win::InvertFrameOutline(picture.PictureDc(), a, b, [&](const RECT& changed) { picture.Invalidate(changed); });
-            // Each move painted at once: the worst case, as if no two moves shared a paint.
-            picture.RepaintNow();
-        });
+        show(host.get(), bare.get());
+        picture.RepaintNow();
+        const double cost = MicrosecondsPerMove(
+            moves,
+            [&](Point a, Point b) {
+                win::InvertFrameOutline(picture.PictureDc(), a, b,
+                                        [&](const RECT& changed) { picture.Invalidate(changed); });
+            },
+            [&] { picture.RepaintNow(); }); // each move painted at once: as if no two moves shared a paint
         bench::Line("%s %dx%d run %d %.3f", label, width, height, run, cost);
-        MSG message{};
-        while (::PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE))
-            ::DispatchMessageW(&message);
+        PumpPending();
+        if (!bare)
+            continue;
+        show(bare.get(), host.get());
+        const double bareCost = MicrosecondsPerMove(
+            moves, [&](Point a, Point b) { bench::InvertOutline(bareDc.get(), bare.get(), {a.x, a.y}, {b.x, b.y}); },
+            [&] { ::UpdateWindow(bare.get()); });
+        bench::Line("bare %dx%d run %d %.3f", width, height, run, bareCost);
+        PumpPending();
     }
+    barePicture = nullptr;
+}
+
+// Whether the bare outline flips the very pixels the overlay's does, and invalidates the same
+// rectangles, for frames drawn in every direction.
+bool BareOutlineIsTheSame()
+{
+    constexpr int Size = 64;
+    const win::WindowDc screen(nullptr);
+    struct Canvas {
+        win::UniqueBitmap bitmap;
+        win::UniqueMemoryDc dc;
+    } canvases[2];
+    for (Canvas& c : canvases) {
+        const BITMAPINFO info{.bmiHeader = {.biSize = sizeof(BITMAPINFOHEADER), .biWidth = Size, .biHeight = -Size,
+                                            .biPlanes = 1, .biBitCount = 32, .biCompression = BI_RGB}};
+        void* bits = nullptr;
+        c.bitmap.reset(::CreateDIBSection(screen.get(), &info, DIB_RGB_COLORS, &bits, nullptr, 0));
+        c.dc.reset(::CreateCompatibleDC(screen.get()));
+        ::SelectObject(c.dc.get(), c.bitmap.get());
+    }
+    const Point corners[][2] = {{{10, 10}, {40, 30}}, {{40, 30}, {10, 10}}, {{40, 10}, {10, 30}}, {{10, 30}, {40, 10}}};
+    for (const auto& frame : corners) {
+        for (Canvas& c : canvases)
+            ::PatBlt(c.dc.get(), 0, 0, Size, Size, WHITENESS);
+        std::vector<RECT> programRects;
+        win::InvertFrameOutline(canvases[0].dc.get(), frame[0], frame[1],
+                                [&](const RECT& r) { programRects.push_back(r); });
+        const POINT a{frame[0].x, frame[0].y}, b{frame[1].x, frame[1].y};
+        const bench::OutlineSegments bare = bench::OutlineOf(a, b);
+        for (const RECT& r : bare.pixels)
+            ::PatBlt(canvases[1].dc.get(), r.left, r.top, r.right - r.left, r.bottom - r.top, DSTINVERT);
+        ::GdiFlush();
+        for (int i = 0; i < 4; ++i)
+            if (!::EqualRect(&programRects[i], &bare.bounds[i]))
+                return false;
+        for (int y = 0; y < Size; ++y)
+            for (int x = 0; x < Size; ++x)
+                if (::GetPixel(canvases[0].dc.get(), x, y) != ::GetPixel(canvases[1].dc.get(), x, y))
+                    return false;
+    }
+    return true;
 }
 
 } // namespace
@@ -133,13 +234,17 @@ int wmain(int argc, wchar_t** argv)
     const std::wstring mode = argc > 1 ? argv[1] : L"memory";
     const int runs = argc > 2 ? _wtoi(argv[2]) : 11;
     const int moves = argc > 3 ? _wtoi(argv[3]) : 2000;
+    if (mode == L"check") {
+        bench::Line("check %s", BareOutlineIsTheSame() ? "same" : "differs");
+        return 0;
+    }
     if (mode == L"memory")
         MemoryRuns(runs, moves);
     else if (mode == L"window")
-        WindowRuns("window", runs, moves);
+        WindowRuns("window", runs, moves, false);
     else if (mode == L"window-scaled") {
         pathScale = ::GetSystemMetrics(SM_CXSCREEN) / 1280.0;
-        WindowRuns("scaled", runs, moves);
+        WindowRuns("scaled", runs, moves, true);
     }
     else
         return 2;

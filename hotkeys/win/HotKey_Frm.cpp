@@ -5,7 +5,7 @@
 #include "hotkeys/ShortCutText.h"
 #include "platform/win/Application.h"
 
-#include <commctrl.h>
+#include "platform/win/CommonControls.h"
 
 namespace snaprill::win {
 namespace {
@@ -136,7 +136,7 @@ std::optional<LRESULT> TFrmShortCut::NewHotKeyMessage(UINT message, WPARAM wPara
     case WM_GETDLGCODE: {
         // Asked without the message, so the edit does not act as a dialog's edit itself (it would
         // pass Enter with a modifier on to the default button).
-        LRESULT code = ::DefSubclassProc(EdtNewHotKey, message, wParam, 0) & ~DLGC_HASSETSEL;
+        LRESULT code = DefControlSubclassProc(EdtNewHotKey, message, wParam, 0) & ~DLGC_HASSETSEL;
         if (const MSG* keyDown = KeyDownOf(lParam)) {
             const bool navigation = (keyDown->wParam == VK_RETURN && !ShiftCtrlOrAltHeld()) ||
                                     (keyDown->wParam == VK_TAB && !KeyHeld(VK_CONTROL));
@@ -157,7 +157,7 @@ std::optional<LRESULT> TFrmShortCut::NewHotKeyMessage(UINT message, WPARAM wPara
         EdtNewHotKeyKeyPress(key);
         if (key == 0)
             return 0;
-        return ::DefSubclassProc(EdtNewHotKey, message, key, lParam);
+        return DefControlSubclassProc(EdtNewHotKey, message, key, lParam);
     }
     case WM_KEYUP:
         EdtNewHotKeyKeyUp();
@@ -178,7 +178,7 @@ std::optional<LRESULT> TFrmShortCut::ButtonMessage(HWND button, UINT message, WP
     case WM_GETDLGCODE:
         // Escape reaches the focused button instead of the dialog's cancel command.
         if (const MSG* keyDown = KeyDownOf(lParam); keyDown && keyDown->wParam == VK_ESCAPE)
-            return ::DefSubclassProc(button, message, wParam, lParam) | DLGC_WANTMESSAGE;
+            return DefControlSubclassProc(button, message, wParam, lParam) | DLGC_WANTMESSAGE;
         return std::nullopt;
     case WM_KEYDOWN:
     case WM_SYSKEYDOWN:

@@ -1,9 +1,8 @@
 #include "platform/win/Controls.h"
 
 #include "platform/ErrorBoundary.h"
+#include "platform/win/CommonControls.h"
 #include "platform/win/SystemError.h"
-
-#include <commctrl.h>
 
 #include <string>
 
@@ -50,15 +49,8 @@ UniqueFont CreateUiFont(const wchar_t* face, int heightAt96, int dpi, int weight
 
 HWND CreateControl(HWND parent, const ControlSpec& spec, HFONT font, const LayoutRect& place)
 {
-    // Registered when the first dialog is built, not at start-up: a resident tool that may never
-    // open a dialog should not pay for it.
-    static const bool registered = [] {
-        const INITCOMMONCONTROLSEX controls{.dwSize = sizeof(INITCOMMONCONTROLSEX),
-                                            .dwICC = ICC_STANDARD_CLASSES | ICC_TREEVIEW_CLASSES |
-                                                     ICC_LISTVIEW_CLASSES};
-        return ::InitCommonControlsEx(&controls) != FALSE;
-    }();
-    (void)registered;
+    // Loaded and registered when the first dialog is built, not at start-up.
+    LoadCommonControls();
     const HWND control = ::CreateWindowExW(
         spec.exStyle, spec.className, spec.text, WS_CHILD | WS_VISIBLE | spec.style, place.x, place.y, place.width,
         place.height, parent, reinterpret_cast<HMENU>(static_cast<INT_PTR>(spec.id)), ::GetModuleHandleW(nullptr),
@@ -79,7 +71,7 @@ void ControlHook::Attach(HWND control, Handler handler)
 {
     Detach();
     handler_ = std::move(handler);
-    if (!::SetWindowSubclass(control, &ControlHook::Procedure, 1, reinterpret_cast<DWORD_PTR>(this)))
+    if (!SetControlSubclass(control, &ControlHook::Procedure, 1, reinterpret_cast<DWORD_PTR>(this)))
         ThrowLastError();
     control_ = control;
 }
@@ -87,7 +79,7 @@ void ControlHook::Attach(HWND control, Handler handler)
 void ControlHook::Detach() noexcept
 {
     if (control_ && ::IsWindow(control_))
-        ::RemoveWindowSubclass(control_, &ControlHook::Procedure, 1);
+        RemoveControlSubclass(control_, &ControlHook::Procedure, 1);
     control_ = nullptr;
 }
 
@@ -96,9 +88,9 @@ LRESULT CALLBACK ControlHook::Procedure(HWND window, UINT message, WPARAM wParam
 {
     auto* hook = reinterpret_cast<ControlHook*>(self);
     if (message == WM_NCDESTROY) {
-        ::RemoveWindowSubclass(window, &ControlHook::Procedure, 1);
+        RemoveControlSubclass(window, &ControlHook::Procedure, 1);
         hook->control_ = nullptr;
-        return ::DefSubclassProc(window, message, wParam, lParam);
+        return DefControlSubclassProc(window, message, wParam, lParam);
     }
     if (hook->handler_) {
         const std::optional<LRESULT> handled =
@@ -106,7 +98,7 @@ LRESULT CALLBACK ControlHook::Procedure(HWND window, UINT message, WPARAM wParam
         if (handled)
             return *handled;
     }
-    return ::DefSubclassProc(window, message, wParam, lParam);
+    return DefControlSubclassProc(window, message, wParam, lParam);
 }
 
 std::wstring WindowText(HWND window)

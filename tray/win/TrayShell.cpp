@@ -19,7 +19,7 @@ std::uintptr_t Token(HANDLE handle)
 
 class TTrayIcon::ShellPort final : public TrayShellPort {
 public:
-    explicit ShellPort(const TTrayIcon& owner) : owner_(owner) {}
+    explicit ShellPort(TTrayIcon& owner) : owner_(owner) {}
 
     bool NotifyIcon(NotifyOperation operation, const NotifyRecord& record) override
     {
@@ -72,12 +72,12 @@ public:
     }
 
 private:
-    const TTrayIcon& owner_;
+    TTrayIcon& owner_;
 };
 
 class TTrayIcon::MenuBinding final : public TrayMenu {
 public:
-    MenuBinding(TPopupMenu& menu, HWND owner) : menu_(menu), owner_(owner) {}
+    MenuBinding(TPopupMenu& menu, TTrayIcon& owner) : menu_(menu), owner_(owner) {}
 
     bool AutoPopup() const override { return menu_.AutoPopup(); }
     std::size_t ItemCount() const override { return menu_.Count(); }
@@ -93,12 +93,13 @@ public:
         // Without TPM_RETURNCMD the chosen item arrives as WM_COMMAND at the owner after the menu
         // has closed, so its handler runs outside the menu's modal loop. The result, like that of
         // every shell action, is not examined.
-        ::TrackPopupMenu(menu_.Handle(), TPM_LEFTALIGN | TPM_RIGHTBUTTON, at.x, at.y, 0, owner_, nullptr);
+        ::TrackPopupMenu(menu_.Handle(), TPM_LEFTALIGN | TPM_RIGHTBUTTON, at.x, at.y, 0, owner_.MenuWindow(),
+                         nullptr);
     }
 
 private:
     TPopupMenu& menu_;
-    HWND owner_;
+    TTrayIcon& owner_;
 };
 
 void TTrayIcon::HiddenWindow::Create()
@@ -121,7 +122,6 @@ LRESULT TTrayIcon::HiddenWindow::HandleMessage(UINT message, WPARAM wParam, LPAR
 TTrayIcon::TTrayIcon()
 {
     notifyWindow_.Create();
-    menuWindow_.Create();
     port_ = std::make_unique<ShellPort>(*this);
     const UINT taskbarCreated = ::RegisterWindowMessageW(L"TaskbarCreated");
     // An elevated process would otherwise not hear the broadcast of a shell that is not elevated.
@@ -153,9 +153,21 @@ void TTrayIcon::SetIcon(HICON image)
         if (!copy)
             ThrowLastError();
     }
+    AdoptIcon(std::move(copy));
+}
+
+void TTrayIcon::AdoptIcon(UniqueIcon image)
+{
     // The previous image is freed only after the shell has been given the new one.
-    const UniqueIcon previous = std::exchange(icon_, std::move(copy));
+    const UniqueIcon previous = std::exchange(icon_, std::move(image));
     logic_->SetIcon(Token(icon_.get()));
+}
+
+HWND TTrayIcon::MenuWindow()
+{
+    if (!menuWindow_.Handle())
+        menuWindow_.Create();
+    return menuWindow_.Handle();
 }
 
 void TTrayIcon::SetPopupMenu(TPopupMenu* menu)
@@ -167,7 +179,7 @@ void TTrayIcon::SetPopupMenu(TPopupMenu* menu)
     ForgetPopupMenu();
     if (!menu)
         return;
-    menuBinding_ = std::make_unique<MenuBinding>(*menu, MenuWindow());
+    menuBinding_ = std::make_unique<MenuBinding>(*menu, *this);
     popupMenu_ = menu;
     logic_->SetPopupMenu(menuBinding_.get());
     menu->AddFreeNotification(this, [this] { ForgetPopupMenu(); });
@@ -182,7 +194,7 @@ void TTrayIcon::ForgetPopupMenu()
 
 std::optional<LRESULT> TTrayIcon::HandleMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    if (window == MenuWindow() && message == WM_COMMAND && HIWORD(wParam) == 0 && popupMenu_ &&
+    if (window == menuWindow_.Handle() && message == WM_COMMAND && HIWORD(wParam) == 0 && popupMenu_ &&
         popupMenu_->DispatchCommand(LOWORD(wParam)))
         return 0;
     if (window == NotifyWindow() && logic_ && logic_->HandleTrayMessage(message, lParam))

@@ -20,7 +20,8 @@ namespace snaprill::win {
 // an unassigned one is skipped.
 class TTrayIcon : public TrayIconEvents {
 public:
-    // Creates the hidden windows; nothing is shown until an icon is set (Active is true) or Loaded().
+    // Creates the hidden notify window (the menu window comes with the first menu); nothing is shown
+    // until an icon is set (Active is true) or Loaded().
     TTrayIcon();
     // Stops the events, removes the icon from the notification area and destroys the windows.
     ~TTrayIcon();
@@ -44,6 +45,8 @@ public:
     HICON Icon() const { return icon_.get(); }
     // Copies the image (the caller keeps its own); null removes the image and so the icon.
     void SetIcon(HICON image);
+    // Takes the image itself, when the caller has no further use for it: no copy to make.
+    void AdoptIcon(UniqueIcon image);
 
     // Not owned; cleared when the menu is destroyed first.
     TPopupMenu* PopupMenu() const { return popupMenu_; }
@@ -57,7 +60,8 @@ public:
     // Receives the shell's callback message and its "TaskbarCreated" broadcast.
     HWND NotifyWindow() const { return notifyWindow_.Handle(); }
     // Owns the open pop-up menu and receives the chosen item's WM_COMMAND once it has closed.
-    HWND MenuWindow() const { return menuWindow_.Handle(); }
+    // Created when first asked for (the first time the menu opens): the start does not wait for it.
+    HWND MenuWindow();
 
 private:
     class ShellPort;
@@ -85,7 +89,7 @@ private:
     TPopupMenu* popupMenu_ = nullptr;
     std::unique_ptr<ShellPort> port_;
     std::unique_ptr<MenuBinding> menuBinding_;
-    // Emplaced once both windows exist; messages before that go to the default procedure.
+    // Emplaced once the notify window exists; messages before that go to the default procedure.
     std::optional<TrayIconLogic> logic_;
     // Declared last, so that a constructor that fails destroys the windows while the members their
     // procedure looks at still exist.
