@@ -1405,7 +1405,8 @@ class WineSession:
     def save_window_screenshot(self, window: Union[int, str], path: Union[str, Path]) -> Path:
         """A window's rectangle of the screen as PNG, taken once the window has stopped
         repainting: two shots in a row agree."""
-        left, top, right, bottom = self.window_rect(window)
+        left, top, right, bottom = wait_until(lambda: self.window_rect(window), timeout=10,
+                                              message=f"{Path(path).name}: no rectangle for the window")
         shots = [self.screenshot().crop(left, top, right, bottom)]
 
         def settled():
