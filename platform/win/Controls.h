@@ -27,7 +27,7 @@ struct ControlSpec {
     int id = 0;
 };
 
-// Creates the control at `pixels` in its parent's client area, the spec's place as scaled for the
+// Creates the control at `pixels` in its parent's client area, the control's place as scaled for the
 // form's DPI (throws the system's error text), and gives it `font`. The parent destroys it.
 HWND CreateControl(HWND parent, const ControlSpec& spec, HFONT font, const LayoutRect& pixels);
 
