@@ -4,18 +4,23 @@ already has its own X display and Wine prefix), as many at a time as there are c
 A class of many tests is split into parts of at most --per-process tests, each part a process with
 its own session, so that no long class is left running alone at the end.
 
-    run_suites.py [--workers N] [--per-process N] [--logs FOLDER] [PATTERN | TEST_NAME ...]
+    run_suites.py [--workers N] [--per-process N] [--logs FOLDER] [--program NAME=EXE ...]
+                  [PATTERN | TEST_NAME ...]
 
 PATTERN is a file pattern (test_*.py by default); TEST_NAME is what unittest takes on its command
 line (test_about_box.AboutBox, or test_about_box.AboutBox.test_x), to run only those tests.
+--program runs every test on each program given (the GCC and the clang build, say), all in one
+pool of workers; each program's logs go to FOLDER/NAME/ and its screenshots to NAME/ inside the
+screenshot folder. Without it the tests run on $SNAPRILL_EXE (the harness's default program).
 
-A class's whole output goes to FOLDER/<module.Class>.log (default build/e2e-logs) and is printed in
-one piece when the class fails, so that parallel logs never interleave; a class that passes prints
-one line. Fails when nothing was found: unittest before Python 3.12 reports success for a
-discovery that found nothing, so a renamed folder or a broken pattern would otherwise pass as green.
+A process's whole output goes to FOLDER/<module.Class>.log (default build/e2e-logs) and is printed
+in one piece when it fails, so that parallel logs never interleave; one that passes prints one
+line. Fails when nothing was found: unittest before Python 3.12 reports success for a discovery
+that found nothing, so a renamed folder or a broken pattern would otherwise pass as green.
 
 Environment:
-    SNAPRILL_E2E_WORKERS   how many classes run at once (default: the cores this process may use)
+    SNAPRILL_E2E_WORKERS   how many processes run at once (default: the cores this process may use)
+    SNAPRILL_SCREENSHOTS   the screenshot folder (default build/e2e-screenshots)
 """
 
 from __future__ import annotations
@@ -37,7 +42,23 @@ from pathlib import Path
 HERE = Path(__file__).resolve().parent
 ROOT = HERE.parents[1]
 DEFAULT_LOGS = ROOT / "build" / "e2e-logs"
+DEFAULT_SCREENSHOTS = ROOT / "build" / "e2e-screenshots"
 DURATIONS_FILE = "durations.json"
+
+
+@dataclass
+class Program:
+    """A build of the program the tests run on; name "" for the one the environment names."""
+    name: str
+    exe: str = ""
+
+    def environment(self) -> dict[str, str]:
+        env = dict(os.environ)
+        if self.name:
+            env["SNAPRILL_EXE"] = self.exe
+            screenshots = Path(os.environ.get("SNAPRILL_SCREENSHOTS") or DEFAULT_SCREENSHOTS)
+            env["SNAPRILL_SCREENSHOTS"] = str(screenshots / self.name)
+        return env
 
 
 @dataclass
@@ -45,11 +66,17 @@ class Unit:
     """Tests of one class that one worker process runs, in one session of the class."""
     name: str                      # module.Class, and which part of it
     tests: list[str]               # the full test ids, in the order unittest runs them
+    program: Program = field(default_factory=lambda: Program(""))
     seconds: float = 0.0
     ran: int = 0
     passed: bool = False
     summary: str = ""
     log: Path = field(default_factory=Path)
+
+    @property
+    def key(self) -> str:
+        """The unit's name with its program's: its log's path below the log folder."""
+        return f"{self.program.name}/{self.name}" if self.program.name else self.name
 
     def command(self) -> list[str]:
         return [sys.executable, "-m", "unittest", "-v", *self.tests]
@@ -137,12 +164,14 @@ class Runner:
         if self.stopping:
             unit.summary = "not run (stopped)"
             return unit
-        unit.log = self.logs / f"{unit.name}.log"
+        unit.log = self.logs / f"{unit.key}.log"
+        unit.log.parent.mkdir(parents=True, exist_ok=True)
         start = time.monotonic()
         with open(unit.log, "wb") as log:
             # Its own session: Ctrl+C in the terminal reaches the runner, which ends each class by PID.
             process = subprocess.Popen(unit.command(), cwd=str(HERE), stdin=subprocess.DEVNULL, stdout=log,
-                                       stderr=subprocess.STDOUT, start_new_session=True)
+                                       stderr=subprocess.STDOUT, start_new_session=True,
+                                       env=unit.program.environment())
             with self.children_lock:
                 self.children.add(process)
             code = process.wait()
@@ -159,11 +188,11 @@ class Runner:
             unit.summary += f"; ran {unit.ran} of {len(unit.tests)} tests"
         with self.print_lock:
             status = "ok  " if unit.passed else "FAIL"
-            print(f"{status} {unit.name:<44} {unit.ran:>3} tests {unit.seconds:6.1f} s  {unit.summary}", flush=True)
+            print(f"{status} {unit.key:<50} {unit.ran:>3} tests {unit.seconds:6.1f} s  {unit.summary}", flush=True)
             if not unit.passed:
-                print(f"---- {unit.name}: the whole log ({unit.log}) " + "-" * 20)
+                print(f"---- {unit.key}: the whole log ({unit.log}) " + "-" * 20)
                 print(text.rstrip())
-                print(f"---- end of {unit.name} " + "-" * 40, flush=True)
+                print(f"---- end of {unit.key} " + "-" * 40, flush=True)
         return unit
 
     def stop(self) -> None:
@@ -184,14 +213,14 @@ class Runner:
         known = _durations(self.logs)
         # The longest first (by the last run's times, else by the number of tests), so that no long
         # class starts last while the other workers idle.
-        order = sorted(self.units, key=lambda u: (known.get(u.name, 0.0), len(u.tests)), reverse=True)
+        order = sorted(self.units, key=lambda u: (known.get(u.key, 0.0), len(u.tests)), reverse=True)
         with ThreadPoolExecutor(max_workers=self.workers) as pool:
             try:
                 done = list(pool.map(self.run_unit, order))
             except BaseException:
                 self.stop()
                 raise
-        known.update({u.name: round(u.seconds, 1) for u in done if u.ran})
+        known.update({u.key: round(u.seconds, 1) for u in done if u.ran})
         (self.logs / DURATIONS_FILE).write_text(json.dumps(known, indent=1, sort_keys=True) + "\n")
         return done
 
@@ -202,10 +231,20 @@ def main(argv: list[str]) -> int:
     parser.add_argument("--per-process", type=int, default=3,
                         help="most tests of one class in one process (default 3)")
     parser.add_argument("--logs", type=Path, default=DEFAULT_LOGS, help="folder for each class's log")
+    parser.add_argument("--program", action="append", default=[], metavar="NAME=EXE",
+                        help="run the tests on this build too (repeatable)")
     parser.add_argument("selectors", nargs="*", help="file patterns (test_*.py) or unittest test names")
     args = parser.parse_args(argv)
 
+    programs = []
+    for given in args.program:
+        name, _, exe = given.partition("=")
+        if not name or not exe or not Path(exe).is_file():
+            parser.error(f"--program {given}: give NAME=EXE of a built program")
+        programs.append(Program(name, str(Path(exe).resolve())))
     units, errors = collect(args.selectors, max(1, args.per_process))
+    if programs:
+        units = [Unit(u.name, u.tests, program) for program in programs for u in units]
     if errors:
         for error in errors:
             print(error, file=sys.stderr)
@@ -216,7 +255,7 @@ def main(argv: list[str]) -> int:
         return 5
     workers = max(1, args.workers or default_workers())
     args.logs.mkdir(parents=True, exist_ok=True)
-    for old in args.logs.glob("*.log"):
+    for old in args.logs.glob("**/*.log"):
         old.unlink()
     total = sum(len(u.tests) for u in units)
     print(f"run_suites.py: {total} tests in {len(units)} processes, {workers} at a time; logs in {args.logs}",
@@ -236,7 +275,7 @@ def main(argv: list[str]) -> int:
     print(f"\nrun_suites.py: {ran} of {total} tests in {len(done)} processes, {time.monotonic() - start:.0f} s "
           f"with {workers} workers: " + ("all passed" if not failed else f"{len(failed)} processes FAILED"))
     for unit in failed:
-        print(f"  FAILED {unit.name}: {unit.summary} (log: {unit.log})")
+        print(f"  FAILED {unit.key}: {unit.summary} (log: {unit.log})")
     return 0 if not failed else 1
 
 
