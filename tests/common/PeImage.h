@@ -21,8 +21,9 @@ struct PeImage {
     std::uint16_t majorOperatingSystemVersion = 0;
     std::uint16_t minorOperatingSystemVersion = 0;
     std::uint16_t dllCharacteristics = 0;
-    std::vector<std::string> imports;        // as the import directory spells them
-    std::vector<std::string> delayedImports; // from the delay-load directory
+    std::vector<std::string> imports;           // the DLLs, as the import directory spells them
+    std::vector<std::string> importedFunctions; // "KERNEL32.dll!CreateFileW"; ordinals are left out
+    std::vector<std::string> delayedImports;    // the DLLs of the delay-load directory
 };
 
 inline constexpr std::uint16_t MachineAmd64 = 0x8664;
@@ -72,10 +73,12 @@ inline std::optional<std::string> Text(const std::vector<std::uint8_t>& bytes, s
 }
 
 // The DLL names of a table of fixed-size descriptors whose name RVA sits at `nameField`, ending at
-// the first all-zero descriptor.
-inline std::optional<std::vector<std::string>> DllNames(const std::vector<std::uint8_t>& bytes,
-                                                        const std::vector<Section>& sections, std::uint32_t tableRva,
-                                                        std::size_t descriptorSize, std::size_t nameField)
+// the first all-zero descriptor; for each, `each(descriptorOffset, name)` may read more (false:
+// the bytes are broken).
+template <typename EachDescriptor>
+std::optional<std::vector<std::string>> DllNames(const std::vector<std::uint8_t>& bytes,
+                                                 const std::vector<Section>& sections, std::uint32_t tableRva,
+                                                 std::size_t descriptorSize, std::size_t nameField, EachDescriptor each)
 {
     std::vector<std::string> names;
     if (tableRva == 0)
@@ -92,9 +95,34 @@ inline std::optional<std::vector<std::string>> DllNames(const std::vector<std::u
             return names;
         const auto nameRva = At<std::uint32_t>(bytes, entry + nameField);
         const auto name = nameRva ? Text(bytes, FileOffset(sections, *nameRva)) : std::nullopt;
-        if (!name)
+        if (!name || !each(entry, *name))
             return std::nullopt;
         names.push_back(*name);
+    }
+}
+
+// The function names of one import descriptor's lookup table (64-bit thunks, ending at zero).
+inline bool ImportedFunctions(const std::vector<std::uint8_t>& bytes, const std::vector<Section>& sections,
+                              std::size_t descriptor, const std::string& dll, std::vector<std::string>& functions)
+{
+    // OriginalFirstThunk at 0, FirstThunk (the same table in the file when the first is absent) at 16.
+    const std::uint32_t lookup = At<std::uint32_t>(bytes, descriptor).value_or(0);
+    const auto thunks = FileOffset(sections, lookup ? lookup : At<std::uint32_t>(bytes, descriptor + 16).value_or(0));
+    if (!thunks)
+        return false;
+    for (std::size_t thunk = *thunks;; thunk += 8) {
+        const auto value = At<std::uint64_t>(bytes, thunk);
+        if (!value)
+            return false;
+        if (*value == 0)
+            return true;
+        if (*value >> 63) // by ordinal
+            continue;
+        // A hint of two bytes, then the name.
+        const auto name = Text(bytes, FileOffset(sections, static_cast<std::uint32_t>(*value + 2)));
+        if (!name)
+            return false;
+        functions.push_back(dll + "!" + *name);
     }
 }
 
@@ -147,8 +175,11 @@ inline std::optional<PeImage> ReadPeImage(const std::vector<std::uint8_t>& bytes
 
     // IMAGE_IMPORT_DESCRIPTOR: 20 bytes, the name at 12; IMAGE_DELAYLOAD_DESCRIPTOR: 32 bytes, the
     // name at 4.
-    auto imports = detail::DllNames(bytes, sections, directoryRva(1), 20, 12);
-    auto delayed = detail::DllNames(bytes, sections, directoryRva(13), 32, 4);
+    auto imports = detail::DllNames(bytes, sections, directoryRva(1), 20, 12, [&](std::size_t entry, const std::string& dll) {
+        return detail::ImportedFunctions(bytes, sections, entry, dll, image.importedFunctions);
+    });
+    auto delayed = detail::DllNames(bytes, sections, directoryRva(13), 32, 4,
+                                    [](std::size_t, const std::string&) { return true; });
     if (!imports || !delayed)
         return std::nullopt;
     image.imports = std::move(*imports);

@@ -132,5 +132,26 @@ TEST_F(ShippedImage, IsAWindowsGuiProgramForWindows6AwareOfTerminalServer)
     EXPECT_EQ(image().minorOperatingSystemVersion, 0);
 }
 
+TEST_F(ShippedImage, ImportsNoFunctionThatWindows7Lacks)
+{
+    // Per-monitor DPI comes from functions of Windows 8.1 and 10, looked up at run time: imported,
+    // any one of them would keep the program from starting on Windows 7.
+    const std::vector<std::string>& functions = image().importedFunctions;
+    auto imported = [&](const std::string& name) {
+        return std::find_if(functions.begin(), functions.end(), [&](const std::string& function) {
+                   return Lower(std::wstring(function.begin(), function.end())) ==
+                          Lower(std::wstring(name.begin(), name.end()));
+               }) != functions.end();
+    };
+    ASSERT_TRUE(imported("user32.dll!CreateWindowExW")) << "the import table was not read";
+    for (const std::string& name : functions) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(name.find("ForDpi"), std::string::npos);
+        EXPECT_EQ(name.find("GetDpiFor"), std::string::npos);
+        EXPECT_EQ(name.find("DpiAwareness"), std::string::npos);
+        EXPECT_NE(Lower(std::wstring(name.begin(), name.end())).substr(0, 7), L"shcore.");
+    }
+}
+
 } // namespace
 } // namespace snaprill::win
