@@ -3,6 +3,7 @@
 #include "platform/win/SystemLibrary.h"
 
 #include <windows.h>
+#include <winver.h>
 
 #include <vector>
 

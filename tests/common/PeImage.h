@@ -138,30 +138,30 @@ inline std::optional<PeImage> ReadPeImage(const std::vector<std::uint8_t>& bytes
     if (!peOffset || At<std::uint32_t>(bytes, *peOffset) != std::uint32_t{0x00004550}) // "PE\0\0"
         return std::nullopt;
     const std::size_t fileHeader = std::size_t{*peOffset} + 4;
-    const std::size_t optional = fileHeader + 20;
+    const std::size_t optionalHeader = fileHeader + 20;
     const auto sectionCount = At<std::uint16_t>(bytes, fileHeader + 2);
     const auto optionalSize = At<std::uint16_t>(bytes, fileHeader + 16);
-    if (!sectionCount || !optionalSize || At<std::uint16_t>(bytes, optional) != std::uint16_t{0x20B}) // PE32+
+    if (!sectionCount || !optionalSize || At<std::uint16_t>(bytes, optionalHeader) != std::uint16_t{0x20B}) // PE32+
         return std::nullopt;
 
     PeImage image;
     image.machine = At<std::uint16_t>(bytes, fileHeader).value_or(0);
-    image.majorOperatingSystemVersion = At<std::uint16_t>(bytes, optional + 40).value_or(0);
-    image.minorOperatingSystemVersion = At<std::uint16_t>(bytes, optional + 42).value_or(0);
-    image.majorSubsystemVersion = At<std::uint16_t>(bytes, optional + 48).value_or(0);
-    image.minorSubsystemVersion = At<std::uint16_t>(bytes, optional + 50).value_or(0);
-    image.subsystem = At<std::uint16_t>(bytes, optional + 68).value_or(0);
-    image.dllCharacteristics = At<std::uint16_t>(bytes, optional + 70).value_or(0);
+    image.majorOperatingSystemVersion = At<std::uint16_t>(bytes, optionalHeader + 40).value_or(0);
+    image.minorOperatingSystemVersion = At<std::uint16_t>(bytes, optionalHeader + 42).value_or(0);
+    image.majorSubsystemVersion = At<std::uint16_t>(bytes, optionalHeader + 48).value_or(0);
+    image.minorSubsystemVersion = At<std::uint16_t>(bytes, optionalHeader + 50).value_or(0);
+    image.subsystem = At<std::uint16_t>(bytes, optionalHeader + 68).value_or(0);
+    image.dllCharacteristics = At<std::uint16_t>(bytes, optionalHeader + 70).value_or(0);
 
     // Data directories follow the 112 bytes of PE32+ fields: import is the second, delay import the
     // fourteenth.
-    const auto directoryCount = At<std::uint32_t>(bytes, optional + 108).value_or(0);
+    const auto directoryCount = At<std::uint32_t>(bytes, optionalHeader + 108).value_or(0);
     auto directoryRva = [&](std::uint32_t index) -> std::uint32_t {
-        return index < directoryCount ? At<std::uint32_t>(bytes, optional + 112 + 8 * std::size_t{index}).value_or(0) : 0;
+        return index < directoryCount ? At<std::uint32_t>(bytes, optionalHeader + 112 + 8 * std::size_t{index}).value_or(0) : 0;
     };
 
     std::vector<detail::Section> sections;
-    const std::size_t sectionTable = optional + *optionalSize;
+    const std::size_t sectionTable = optionalHeader + *optionalSize;
     for (std::size_t index = 0; index < *sectionCount; ++index) {
         const std::size_t header = sectionTable + 40 * index;
         const auto virtualSize = At<std::uint32_t>(bytes, header + 8);

@@ -31,7 +31,8 @@ void LeaveMark(HMODULE self) noexcept
 
 } // namespace
 
-extern "C" BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID) noexcept
+// Declared as the C runtimes expect it (no noexcept: a header may declare it already).
+extern "C" BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID)
 {
     if (reason == DLL_PROCESS_ATTACH)
         LeaveMark(instance);

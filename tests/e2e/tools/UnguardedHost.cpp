@@ -3,6 +3,7 @@
 // not followed: it reads its own version information, makes one window (Wine's user32 then loads
 // uxtheme.dll by name), and ends.
 #include <windows.h>
+#include <winver.h>
 
 int wmain()
 {
