@@ -319,21 +319,22 @@ def measure_start(b: Bench, s: WineSession) -> list[Row]:
                                    "not after the registration")
         return run
 
-    rounds = b.runs(25, 4)
+    # In some of the rounds the program and the minimal program start once more while every core is
+    # kept busy (a program that starts with Windows starts on a loaded machine); interleaved with
+    # the quiet starts, so that whatever else the machine does weighs on both alike.
+    loaded: dict[str, list[StartRun]] = {"program": [], "minimal": []}
+    workers = os.cpu_count() or 1
+    rounds, loaded_rounds = b.runs(25, 4), b.runs(10, 3)
+    log(f"(and in {loaded_rounds} of the rounds both again with every core busy: {workers} busy loops)")
     for round_ in range(rounds + 1):  # the first round warms the caches and is not counted
         for name, path, cls, traced in programs:
             run = one_start(name, path, cls, traced)
             if round_ > 0:
                 runs[name].append(run)
-    # The same two starts, alternating, while every core is kept busy: a program that starts with
-    # Windows starts on a loaded machine.
-    loaded: dict[str, list[StartRun]] = {"program": [], "minimal": []}
-    workers = os.cpu_count() or 1
-    log(f"start-up to ready with every core busy ({workers} busy loops): program and minimal program, alternating")
-    for round_ in range(b.runs(10, 3)):
-        with BusyLoad(workers, seconds=60):
-            for name, path, cls, traced in programs[:2]:
-                loaded[name].append(one_start(name, path, cls, traced))
+        if 0 < round_ <= loaded_rounds:
+            with BusyLoad(workers, seconds=60):
+                for name, path, cls, traced in programs[:2]:
+                    loaded[name].append(one_start(name, path, cls, traced))
     shell.end()
 
     ready = {name: Stat([r.ready_ms for r in rs]) for name, rs in runs.items()}
@@ -687,6 +688,7 @@ def measure_soak(b: Bench, s: WineSession) -> list[Row]:
     win_pid = windows_pid(s, MAIN_CLASS)
     unix = unix_pid(s, "Snaprill.exe")
     time.sleep(2)
+    idle_maps = smaps_anonymous(unix)
 
     def samples(count: int = 5) -> list[dict[str, int]]:
         out = []
@@ -758,9 +760,13 @@ def measure_soak(b: Bench, s: WineSession) -> list[Row]:
                           f"{growth:+.0f}{u}" + (f" (by cycle {last_change}, then flat)" if growth > noise and trend
                                                 else ""), "equal"]
         rows.append(row)
-    growth = smaps_growth(warmed_maps, after_maps, after[-1].get("heap", 0))
+    heap = after[-1].get("heap", 0)
+    warming = smaps_growth(idle_maps, warmed_maps, heap)
+    growth = smaps_growth(warmed_maps, after_maps, heap)
     rows[0].notes.append(f"{cycles} cycles at {cycle_seconds * 1000:.0f} ms each; the clipboard held the last "
                          f"frame ({driver.last_frame[0]}×{driver.last_frame[1]})")
+    rows[0].notes.append(f"the Wine process's anonymous memory, after the {warm_up} warm-up cycles against idle "
+                         "after start, by mapping: " + ("; ".join(warming) if warming else "unchanged in every mapping"))
     rows[0].notes.append("the Wine process's anonymous memory, after the soak against after the warm-up, by "
                          "mapping: " + ("; ".join(growth) if growth else "unchanged in every mapping"))
     return rows
@@ -843,7 +849,8 @@ def measure_size(b: Bench) -> Row:
     row = Row(f"Size of {b.exe.name} as shipped ({b.exe})", f"{size / 1024:.1f} KiB ({size:,} bytes)",
               "imports: " + ", ".join(dlls), "", "≤ 256 KiB, only system DLLs",
               "met" if ok else "NOT met" + (f" (imports {foreign})" if foreign else ""))
-    row.readme = [f"`{b.exe.name}` as shipped", f"{size / 1024:.1f} KiB ({size:,} bytes)" +
+    shown = b.exe.relative_to(ROOT) if b.exe.is_relative_to(ROOT) else b.exe
+    row.readme = [f"`{shown}` as shipped", f"{size / 1024:.1f} KiB ({size:,} bytes)" +
                   (", system DLLs only" if not foreign else f", imports {foreign}"), "—", "—", "≤ 256 KiB"]
     return row
 
@@ -899,13 +906,14 @@ class LoadWatch:
                 f"({self.samples[0]:.1f} at its start, {self.samples[-1]:.1f} at its end) on {os.cpu_count()} cores")
 
 
-def run_description(commit: str, began: float, ended: float, load: str) -> str:
-    subject = git("log", "-1", "--format=%s", commit)
+def run_description(commit: str, began: float, ended: float, load: str, subject: bool) -> str:
+    title = git("log", "-1", "--format=%s", commit)
     date = git("log", "-1", "--format=%cd", "--date=format-local:%Y-%m-%d %H:%M UTC", commit)
     wine = subprocess.run(["wine", "--version"], capture_output=True, text=True).stdout.strip() or "Wine"
     when = time.strftime("%Y-%m-%d %H:%M", time.gmtime(began)) + "–" + time.strftime("%H:%M UTC", time.gmtime(ended))
-    return (f"Measured with one full `bench/run --write` on commit {commit} (\"{subject}\", {date}), {when}, "
-            f"under {wine} on Xvfb (1280×800×24, and 3840×2160×24 for the large rubber-band cases); {load}.")
+    named = f"commit {commit} (\"{title}\", {date})" if subject else f"commit {commit} ({date})"
+    return (f"Measured with one full `bench/run --write` on {named}, {when}, under {wine} on Xvfb "
+            f"(1280×800×24, and 3840×2160×24 for the large rubber-band cases); {load}.")
 
 
 def readme_table(rows: list[Row]) -> str:
@@ -922,10 +930,9 @@ def replace_marked(path: Path, text: str) -> None:
     path.write_text(content[:begin + len(BEGIN_MARK)] + "\n" + text + content[end:])
 
 
-def write_figures(rows: list[Row], description: str) -> None:
-    replace_marked(ROOT / "bench" / "RESULTS.md", description + "\n\n" + table(rows))
-    replace_marked(ROOT / "README.md", description + " Details in [bench/RESULTS.md](bench/RESULTS.md).\n\n"
-                   + readme_table(rows))
+def write_figures(rows: list[Row], describe: Callable[[bool], str]) -> None:
+    replace_marked(ROOT / "bench" / "RESULTS.md", describe(True) + "\n\n" + table(rows))
+    replace_marked(ROOT / "README.md", describe(False) + "\n\n" + readme_table(rows))
     log(f"wrote {' and '.join(WRITTEN_FILES)}: commit them together")
 
 
@@ -987,7 +994,8 @@ def main(argv: list[str]) -> int:
     if args.write:
         if git("rev-parse", "--short", "HEAD") != commit or tree_changes():
             raise SystemExit("bench: the tree changed during the run; nothing written")
-        write_figures(rows, run_description(commit, began, time.time(), load_text))
+        ended = time.time()
+        write_figures(rows, lambda subject: run_description(commit, began, ended, load_text, subject))
     return 0
 
 
