@@ -355,20 +355,25 @@ class DialogSession(unittest.TestCase):
         self.assert_f8_in_force(dialog)
 
     def assert_f8_in_force(self, dialog, stored=True):
-        """The cell shows F8 (the next change-hotkey dialog's current hotkey), the file says F8
-        (unless there is none to say it) and F8 captures."""
+        """The cell shows F8 (the next change-hotkey dialog's current hotkey), F8 captures, and the
+        file says F8 (unless there is none to say it). Leaves the settings dialog open."""
         s = self.session
         self.focus("Setting")
         shortcut = self.open_change_hotkey(dialog)
         self.assertEqual(self.current_hotkey(shortcut), "F8")
         s.key("Tab", "Escape")
         self.wait_window(SHORTCUT_CLASS, present=False)
+        # Pressed in the settings dialog: the registered hotkey takes it before any window does. (A
+        # press in the other program's window would leave that window without the activation for
+        # the tests that follow: with unmanaged windows Wine gives it back to no X focus change.)
         self.focus("Setting")
+        s.key("F8")
+        s.wait_overlay(True)
+        s.focus_x_window(max(s.program_x_windows(only_visible=True), key=lambda w: s.x_window_geometry(w)[2]))
         s.key("Escape")
-        self.wait_window(SETTING_CLASS, present=False)
+        s.wait_overlay(False)
         if stored:
             self.assertEqual(self.capture_mode(), "F8")
-        self.assertTrue(self.overlay_after("F8"), "F8 still captures")
 
     def test_the_new_hotkey_field_shows_what_is_pressed(self):
         s = self.session
