@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cwctype>
 #include <string>
 
@@ -90,7 +91,7 @@ TEST(WindowsVersion, IsTheVersionTheKernelRecords)
     ASSERT_TRUE(ReadWindowsVersion(version));
     EXPECT_EQ(version.dwPlatformId, static_cast<DWORD>(VER_PLATFORM_WIN32_NT));
     EXPECT_NE(version.dwBuildNumber, 0u);
-    const auto* shared = reinterpret_cast<const volatile BYTE*>(0x7FFE0000);
+    const auto* shared = reinterpret_cast<const volatile BYTE*>(std::uintptr_t{0x7FFE0000}); // pointer-wide, no int cast
     const auto major = *reinterpret_cast<const volatile ULONG*>(shared + 0x26C);
     const auto minor = *reinterpret_cast<const volatile ULONG*>(shared + 0x270);
     EXPECT_EQ(version.dwMajorVersion, major);
