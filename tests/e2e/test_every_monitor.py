@@ -12,7 +12,7 @@ from pathlib import Path
 
 sys.path.insert(0, str(Path(__file__).resolve().parent))
 
-from harness import MAIN_CLASS, Image, WineSession, wait_until  # noqa: E402
+from harness import MAIN_CLASS, Image, WineSession, screenshot_path, wait_until  # noqa: E402
 
 PRIMARY = (1280, 800)
 # Painted on the root window, so that what no monitor shows is not black on the X side before the
@@ -112,9 +112,11 @@ class EveryMonitorSession(unittest.TestCase):
         wait_until(lambda: s.screenshot() == expected, timeout=10,
                    message="the overlay never showed the expected picture")
 
-    def capture(self, start, end, confirm_at):
+    def capture(self, start, end, confirm_at, screenshot=None):
         s = self.session
         s.drag(*start, *end, steps=8)
+        if screenshot:
+            s.steady_screenshot().save_png(screenshot_path(screenshot))
         s.click_at(*confirm_at)
         s.wait_overlay(False)
         return wait_until(s.clipboard_image, timeout=10, message="no image reached the clipboard")
@@ -131,11 +133,13 @@ class AllMonitors(EveryMonitorSession):
         s = self.session
         for text in ("All", "all"):
             s.write_settings(f"[Capture]\nMonitors={text}\n")
-            for position, other, on_primary, on_other in ARRANGEMENTS:
+            for index, (position, other, on_primary, on_other) in enumerate(ARRANGEMENTS):
                 with self.subTest(text=text, other=position, size=other):
-                    self.check_arrangement(position, other, on_primary, on_other)
+                    # The README's picture: the frame across the monitors, before the click.
+                    shot = "overlay-two-monitors.png" if (text, index) == ("All", 0) else None
+                    self.check_arrangement(position, other, on_primary, on_other, shot)
 
-    def check_arrangement(self, position, other, on_primary, on_other):
+    def check_arrangement(self, position, other, on_primary, on_other, screenshot=None):
         s = self.session
         monitors, virtual = self.arrange(position, other)
         origin = virtual[:2]
@@ -154,7 +158,7 @@ class AllMonitors(EveryMonitorSession):
         to_x = lambda point: (point[0] - origin[0], point[1] - origin[1])  # noqa: E731
         centre = to_x((PRIMARY[0] // 2, PRIMARY[1] // 2))
         start, end = to_x(on_primary), to_x(on_other)
-        image = self.capture(start, end, confirm_at=centre)
+        image = self.capture(start, end, confirm_at=centre, screenshot=screenshot)
         box = (min(start[0], end[0]), min(start[1], end[1]), max(start[0], end[0]), max(start[1], end[1]))
         self.assertEqual(image, expected.crop(*box), "the frame across the monitors")
         self.assertGreater(image.count((0, 0, 0)), 0, "the frame takes in black where no monitor is")
