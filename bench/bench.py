@@ -953,7 +953,8 @@ def run_description(commit: str, began: float, ended: float, load: str, subject:
     when = time.strftime("%Y-%m-%d %H:%M", time.gmtime(began)) + "–" + time.strftime("%H:%M UTC", time.gmtime(ended))
     named = f"commit {commit} (\"{title}\", {date})" if subject else f"commit {commit} ({date})"
     return (f"Measured with one full `bench/run --write` on {named}, {when}, under {wine} on Xvfb "
-            f"(1280×800×24, and 3840×2160×24 for the large rubber-band cases); {load}.")
+            f"(1280×800×24, and 3840×2160×24 for the large hotkey and rubber-band cases) and, for every "
+            f"monitor, Xorg's dummy driver with two 3840×2160 outputs side by side; {load}.")
 
 
 def readme_table(rows: list[Row]) -> str:
