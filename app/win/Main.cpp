@@ -134,9 +134,27 @@ void TFrmMain::WMHotKey(WPARAM id)
     Show(); // a visible overlay is only brought to the front
 }
 
-void TFrmMain::FormKeyDown(WORD key)
+void TFrmMain::FormKeyDown(WORD key, LPARAM flags)
 {
-    Selection.KeyDown(key);
+    // Bit 30 is the key's previous state: set on the keyboard's auto-repeat of a held key. The
+    // keypad's Enter comes as VK_RETURN with the extended-key bit, and counts as Enter.
+    constexpr LPARAM PreviousStateDown = LPARAM{1} << 30;
+    Selection.KeyDown(KeyStroke{
+        .key = key,
+        .shift = ::GetKeyState(VK_SHIFT) < 0,
+        .repeat = (flags & PreviousStateDown) != 0,
+    });
+}
+
+bool TFrmMain::MouseButtonDown() const
+{
+    // The state as of the message being handled, so a press queued before a key counts and one
+    // queued after it does not.
+    for (const int button : {VK_LBUTTON, VK_RBUTTON, VK_MBUTTON, VK_XBUTTON1, VK_XBUTTON2}) {
+        if (::GetKeyState(button) < 0)
+            return true;
+    }
+    return false;
 }
 
 void TFrmMain::WMActivate(WPARAM state, LPARAM other)
@@ -223,7 +241,7 @@ LRESULT TFrmMain::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam)
         return 0;
     }
     case WM_KEYDOWN:
-        FormKeyDown(static_cast<WORD>(wParam));
+        FormKeyDown(static_cast<WORD>(wParam), lParam);
         return DefaultHandling(message, wParam, lParam);
     case WM_DISPLAYCHANGE:
         if (Visible())
