@@ -53,7 +53,6 @@ void OverlaySelection::FinishDrag()
 {
     Selecting = false;
     Dragging = false;
-    draggingByKeyboard_ = false;
     port_.SetPointerSlot(SelectionPointerSlot);
 }
 
@@ -152,7 +151,6 @@ void OverlaySelection::HideAndReset()
 {
     const bool hadFrame = !Selecting;
     Dragging = false;
-    draggingByKeyboard_ = false;
     Selecting = true;
     if (hadFrame)
         port_.SetPointerSlot(DefaultPointerSlot);

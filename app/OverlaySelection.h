@@ -99,8 +99,8 @@ private:
     void HideAndReset();
 
     OverlayPort& port_;
-    // The open frame was started by Enter: no button is held for it, so only Enter or a new press
-    // ends it, never a release or a lost capture that belongs to another button's click.
+    // While Dragging: the open frame was started by Enter. No button is held for it, so only Enter
+    // or a new press ends it, never a release or a lost capture that belongs to another click.
     bool draggingByKeyboard_ = false;
 };
 

@@ -1,9 +1,11 @@
 // The picture control's hold on the mouse, against real windows: the capture stays while any
-// button is down, and losing it to another window is reported.
+// button is down, and losing it to another window is reported; the pointer is read and moved in
+// the control's own coordinates.
 #include "platform/win/PictureControl.h"
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <vector>
 
 namespace snaprill::win {
@@ -64,6 +66,31 @@ TEST_F(PictureControlCapture, TheCaptureTakenByAnotherWindowIsReportedOnce)
     // The release then goes elsewhere; nothing more arrives here.
     ::ReleaseCapture();
     EXPECT_EQ(events.size(), 2u);
+}
+
+TEST(PictureControlPointer, ThePointerIsReadAndMovedInTheControlsCoordinatesWhereverItLies)
+{
+    // Away from the screen's origin, so the control's coordinates and the screen's differ.
+    UniqueWindow parent(::CreateWindowExW(0, L"STATIC", L"", WS_POPUP, 100, 50, 300, 200, nullptr, nullptr, nullptr,
+                                          nullptr));
+    PictureControl picture;
+    picture.Create(parent.get(), PictureControl::MouseEvents{});
+    ::MoveWindow(picture.Handle(), 0, 0, 300, 200, FALSE);
+    POINT saved{};
+    ::GetCursorPos(&saved);
+
+    ASSERT_TRUE(picture.MovePointerTo({10, 20}));
+    POINT at{};
+    ASSERT_TRUE(::GetCursorPos(&at));
+    EXPECT_EQ(at.x, 110);
+    EXPECT_EQ(at.y, 70);
+
+    ASSERT_TRUE(::SetCursorPos(150, 90));
+    const std::optional<Point> read = picture.PointerPosition();
+    ASSERT_TRUE(read.has_value());
+    EXPECT_EQ(*read, (Point{50, 40}));
+
+    ::SetCursorPos(saved.x, saved.y);
 }
 
 } // namespace
