@@ -4,6 +4,7 @@ the image from the X clipboard. Every expected pixel comes from the screen as it
 hotkey."""
 
 import sys
+import time
 import unittest
 from pathlib import Path
 
@@ -64,6 +65,11 @@ class KeyboardSession(unittest.TestCase):
         self.assertEqual(pointer_location(s), (x, y))
         return before
 
+    def focus_overlay(self):
+        """Gives the overlay (the program's widest X window) the X focus, as a window manager would."""
+        s = self.session
+        s.focus_x_window(max(s.program_x_windows(only_visible=True), key=lambda w: s.x_window_geometry(w)[2]))
+
     def press(self, *keys):
         """Keys in the overlay (xdotool names), which is given the X focus first."""
         self.session.press_in_overlay(*keys)
@@ -121,15 +127,20 @@ class KeyboardSession(unittest.TestCase):
         self.assert_frame_shown(before, (0, 0), (right, bottom), "the frame is not the screen's outermost pixels")
         self.confirm_by_enter(before, (0, 0), (right, bottom))
 
-    def test_a_held_arrow_repeats_and_the_frame_follows_every_step(self):
+    def test_a_held_enter_takes_one_step_and_a_held_arrow_repeats_with_the_frame_following(self):
         s = self.session
         start = (500, 400)
         before = self.show_overlay_with_pointer_at(*start)
-        self.press("Return")
+        self.focus_overlay()
+        # Held for well beyond X's repeat delay (660 ms), so the keyboard repeats it a dozen times:
+        # taken as three steps, they would start, end and confirm an empty frame.
+        s.key_down("Return")
+        time.sleep(1.5)
+        s.key_up("Return")
         s.key_down("Right")
         try:
             wait_until(lambda: pointer_location(s)[0] >= start[0] + 20, timeout=10,
-                       message="a held Right does not repeat")
+                       message="a held Right does not repeat (or the held Enter dismissed the overlay)")
         finally:
             s.key_up("Right")
         # Keys are handled in order: once the step down shows, every repeat of Right has been handled.
