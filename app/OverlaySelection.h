@@ -47,7 +47,7 @@ public:
     // Moves the real pointer there (picture coordinates), so the mouse goes on from where the keys
     // left it; false when the system refused.
     virtual bool MovePointerTo(Point at) = 0;
-    // Whether any mouse button is down at this point of the input.
+    // Whether a mouse button pressed on the overlay is still down.
     virtual bool MouseButtonDown() const = 0;
 };
 

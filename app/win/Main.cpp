@@ -146,17 +146,6 @@ void TFrmMain::FormKeyDown(WORD key, LPARAM flags)
     });
 }
 
-bool TFrmMain::MouseButtonDown() const
-{
-    // The state as of the message being handled, so a press queued before a key counts and one
-    // queued after it does not.
-    for (const int button : {VK_LBUTTON, VK_RBUTTON, VK_MBUTTON, VK_XBUTTON1, VK_XBUTTON2}) {
-        if (::GetKeyState(button) < 0)
-            return true;
-    }
-    return false;
-}
-
 void TFrmMain::WMActivate(WPARAM state, LPARAM other)
 {
     // Deactivation by a window the overlay owns (the error report over a failed capture) keeps

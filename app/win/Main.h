@@ -64,7 +64,7 @@ private:
     void HideOverlay() override;
     std::optional<Point> PointerPosition() const override { return Img.PointerPosition(); }
     bool MovePointerTo(Point at) override { return Img.MovePointerTo(at); }
-    bool MouseButtonDown() const override;
+    bool MouseButtonDown() const override { return Img.ButtonHeld(); }
 
     // HotKeyService, on this window's handle
     bool Register(int id, uint16_t modifiers, uint16_t virtualKey) override;

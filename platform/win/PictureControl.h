@@ -35,6 +35,12 @@ public:
     void Invalidate(const RECT& area) noexcept;
     void RepaintNow() noexcept;
 
+    // A button pressed on the control is still down: the control holds the mouse capture for it.
+    // Told by the capture, which cannot go stale: when a press hides the window (the confirming
+    // click), its release goes elsewhere, and this thread's view of the buttons (GetKeyState)
+    // keeps it down; under Wine the system's view (GetAsyncKeyState) does too.
+    bool ButtonHeld() const noexcept { return ::GetCapture() == Handle(); }
+
     // The pointer's position in this control's coordinates, those of its mouse events and of the
     // picture; nullopt when the system cannot tell (another desktop has the input).
     std::optional<Point> PointerPosition() const noexcept;

@@ -209,6 +209,22 @@ class KeyboardSession(unittest.TestCase):
             s.mouse_up(3)
         self.confirm_by_enter(before, (100, 100), (180, 170))
 
+    def test_enter_starts_the_next_frame_after_a_capture_confirmed_by_a_click(self):
+        s = self.session
+        before = self.show_overlay_with_pointer_at(40, 40)
+        s.drag(40, 40, 140, 100, steps=5)
+        # The press confirms and hides the overlay; the release comes afterwards, over no window of
+        # the program.
+        s.mouse_move(600, 500)
+        s.mouse_down()
+        s.wait_overlay(False)
+        s.mouse_up()
+        self.assertEqual(wait_until(s.clipboard_image, timeout=10), before.crop(40, 40, 140, 100))
+        before = self.show_overlay_with_pointer_at(200, 150)
+        self.press("Return", "shift+Right", "shift+Right", "shift+Down", "Return")
+        self.assert_frame_shown(before, (200, 150), (220, 160), "the release that went elsewhere still holds Enter back")
+        self.confirm_by_enter(before, (200, 150), (220, 160))
+
     def test_every_other_key_does_nothing_and_escape_leaves_a_frame_started_by_enter(self):
         s = self.session
         before = self.show_overlay_with_pointer_at(300, 300)

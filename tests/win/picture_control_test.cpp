@@ -32,6 +32,7 @@ protected:
     void Send(UINT message, WPARAM keyState) { ::SendMessageW(picture_.Handle(), message, keyState, MAKELPARAM(20, 30)); }
     HWND Picture() const { return picture_.Handle(); }
     HWND Other() const { return other_.get(); }
+    bool Held() const { return picture_.ButtonHeld(); }
 
     std::vector<std::string> events;
 
@@ -43,16 +44,20 @@ private:
 
 TEST_F(PictureControlCapture, AnotherButtonClickedDuringALeftDragKeepsTheCaptureUntilTheLeftRelease)
 {
+    EXPECT_FALSE(Held());
     Send(WM_LBUTTONDOWN, MK_LBUTTON);
     EXPECT_EQ(::GetCapture(), Picture());
+    EXPECT_TRUE(Held());
     Send(WM_RBUTTONDOWN, MK_LBUTTON | MK_RBUTTON);
     Send(WM_RBUTTONUP, MK_LBUTTON);
     EXPECT_EQ(::GetCapture(), Picture()) << "the right release dropped the capture of a left drag";
+    EXPECT_TRUE(Held());
     Send(WM_MBUTTONDOWN, MK_LBUTTON | MK_MBUTTON);
     Send(WM_MBUTTONUP, MK_LBUTTON);
     EXPECT_EQ(::GetCapture(), Picture());
     Send(WM_LBUTTONUP, 0);
     EXPECT_EQ(::GetCapture(), nullptr) << "no button is down: the capture goes";
+    EXPECT_FALSE(Held());
     EXPECT_EQ(events, (std::vector<std::string>{"down left", "down right", "up right", "down middle", "up middle",
                                                  "up left", "lost"}));
 }
@@ -63,6 +68,7 @@ TEST_F(PictureControlCapture, TheCaptureTakenByAnotherWindowIsReportedOnce)
     ASSERT_EQ(::GetCapture(), Picture());
     ::SetCapture(Other());
     EXPECT_EQ(events, (std::vector<std::string>{"down left", "lost"}));
+    EXPECT_FALSE(Held()) << "the button is down, but for another window now";
     // The release then goes elsewhere; nothing more arrives here.
     ::ReleaseCapture();
     EXPECT_EQ(events.size(), 2u);
