@@ -3,6 +3,7 @@
 // whenever it is shown.
 #include "app/CaptureHotKey.h"
 #include "app/OverlaySelection.h"
+#include "hotkeys/win/Win32PrintScreenRouting.h"
 #include "platform/win/Form.h"
 #include "platform/win/PictureControl.h"
 #include "settings/IniFile.h"
@@ -15,10 +16,13 @@
 
 namespace snaprill::win {
 
+// RegisterHotKey, or a test's stand-in that sees what the program asks for.
+using RegisterHotKeyFunction = BOOL(WINAPI*)(HWND window, int id, UINT modifiers, UINT virtualKey);
+
 class TFrmMain final : public Form, private OverlayPort, private HotKeyService {
 public:
     // `blit` copies the pixels of every grab; BitBlt unless a test makes the copy fail.
-    explicit TFrmMain(BlitFunction blit = &::BitBlt);
+    explicit TFrmMain(BlitFunction blit = &::BitBlt, RegisterHotKeyFunction registerHotKey = &::RegisterHotKey);
     ~TFrmMain() override;
 
     // Creates the window hidden, with its components, and runs FormCreate.
@@ -30,6 +34,8 @@ public:
 
     // Menu commands.
     void PISettingClick();
+    // The settings dialog on its "Hot keys" page, as a click on the start's balloon opens it.
+    void OpenHotKeySettings();
     void PIAboutClick();
     void PICloseClick();
 
@@ -71,10 +77,12 @@ private:
     void Unregister(int id) override;
 
     void CreateTrayIcon();
+    void RunSettingsDialog(std::size_t page);
     // The tray icon's image, at the size for this window's DPI.
     void SetTrayIconImage();
 
     BlitFunction blit_;
+    RegisterHotKeyFunction registerHotKey_;
     PictureControl Img;
     // The menu outlives the icon that shows it.
     TPopupMenu PMenu;
@@ -84,6 +92,7 @@ private:
     // A capture hotkey that came while the tray menu was open, to be acted on once it has closed.
     bool captureAfterMenu_ = false;
     Win32ProfileService profileService_;
+    Win32PrintScreenRouting printScreen_;
     std::unique_ptr<TIniFile> IniFile_;
 };
 

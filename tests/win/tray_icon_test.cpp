@@ -1,3 +1,4 @@
+#include "platform/win/Handles.h"
 #include "tray/win/NotifyIconData.h"
 #include "tray/win/PopupMenu.h"
 #include "tray/win/TrayShell.h"
@@ -7,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <iostream>
 #include <string>
 #include <vector>
 
@@ -40,6 +42,30 @@ void FillProgramMenu(TPopupMenu& menu, std::vector<std::wstring>& chosen)
             item.OnClick = [&chosen, caption] { chosen.push_back(caption); };
         menu.Add(std::move(item));
     }
+}
+
+TEST(NotifyIconData, ABalloonTakesTheSecondLayoutWithItsTitleTextAndIconCutToFit)
+{
+    const NOTIFYICONDATAW data = ToNotifyIconData(NotifyRecord{.window = 0x1234,
+                                                               .id = 0,
+                                                               .flags = NIF_INFO,
+                                                               .callbackMessage = 0,
+                                                               .icon = 0,
+                                                               .tip = L"",
+                                                               .infoTitle = std::wstring(70, L'T'),
+                                                               .info = std::wstring(300, L'Ж'),
+                                                               .infoFlags = NIIF_WARNING});
+    EXPECT_EQ(data.cbSize, NOTIFYICONDATAW_V2_SIZE);
+    EXPECT_EQ(data.uFlags, static_cast<UINT>(NIF_INFO));
+    EXPECT_EQ(data.hWnd, reinterpret_cast<HWND>(0x1234));
+    EXPECT_EQ(std::wstring(data.szInfoTitle), std::wstring(63, L'T'));
+    EXPECT_EQ(std::wstring(data.szInfo), std::wstring(255, L'Ж'));
+    EXPECT_EQ(data.dwInfoFlags, static_cast<DWORD>(NIIF_WARNING));
+
+    // Without the balloon's flag the record keeps the first layout and carries no balloon.
+    const NOTIFYICONDATAW plain = ToNotifyIconData(NotifyRecord{.flags = 7, .infoTitle = L"x", .info = L"y"});
+    EXPECT_EQ(plain.cbSize, NOTIFYICONDATAW_V1_SIZE);
+    EXPECT_EQ(plain.szInfo[0], L'\0');
 }
 
 class TrayIconWin : public ::testing::Test {
@@ -195,6 +221,17 @@ void DispatchPendingMessages()
         ::DispatchMessageW(&message);
 }
 
+// Whether this process may take the foreground now. The shell grants that right to the program for
+// a click on its icon; a test process started by a console or a CI runner often has none, and
+// Windows then refuses SetForegroundWindow (Wine never does). Found out by trying it on a window of
+// the test's own.
+bool MayTakeTheForeground()
+{
+    const UniqueWindow window(::CreateWindowExW(WS_EX_TOOLWINDOW, L"STATIC", L"foreground right", WS_POPUP, 0, 0, 1, 1,
+                                                nullptr, nullptr, ::GetModuleHandleW(nullptr), nullptr));
+    return window && ::SetForegroundWindow(window.get()) && ::GetForegroundWindow() == window.get();
+}
+
 TEST_F(TrayIconWin, ARightClickOpensTheMenuAtTheCursorAndTheChosenItemRunsAfterItCloses)
 {
     std::vector<std::wstring> chosen;
@@ -218,7 +255,13 @@ TEST_F(TrayIconWin, ARightClickOpensTheMenuAtTheCursorAndTheChosenItemRunsAfterI
     EXPECT_EQ(OpenMenuProbe::rect.left, 120);
     EXPECT_EQ(OpenMenuProbe::rect.top, 130);
     EXPECT_TRUE(OpenMenuProbe::menuOpen);
-    EXPECT_EQ(OpenMenuProbe::foreground, tray.MenuWindow()) << "the menu's owner is in the foreground";
+    // The recipe's order (foreground on the menu's owner, the menu, WM_NULL) is held by the native
+    // tests; what the system makes of the request is seen here only where the process has the right.
+    if (MayTakeTheForeground()) {
+        EXPECT_EQ(OpenMenuProbe::foreground, tray.MenuWindow()) << "the menu's owner is in the foreground";
+    } else {
+        std::cout << "[          ] this process may not take the foreground here: the foreground is not checked\n";
+    }
     EXPECT_FALSE(tray.MenuOpen());
     EXPECT_TRUE(chosen.empty()) << "the handler runs only once the command is dispatched";
     EXPECT_TRUE(tray.PressedButtons().Empty());
