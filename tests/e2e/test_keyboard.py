@@ -15,18 +15,11 @@ from test_capture import changed_pixels, normalized_corners, perimeter  # noqa: 
 from test_displays import DisplaySession  # noqa: E402
 
 
-def pointer_location(session):
-    """Where X has the pointer now (root coordinates)."""
-    out = session.xdotool("getmouselocation", "--shell").stdout.decode()
-    here = dict(line.split("=", 1) for line in out.split())
-    return int(here["X"]), int(here["Y"])
-
-
 def wait_pointer(session, expected, when):
     seen = []
 
     def there():
-        seen[:] = [pointer_location(session)]
+        seen[:] = [session.pointer_location()]
         return seen[0] == expected
     try:
         wait_until(there, timeout=10, interval=0.05)
@@ -62,13 +55,8 @@ class KeyboardSession(unittest.TestCase):
         s = self.session
         s.mouse_move(x, y)
         before = s.show_frozen_overlay()
-        self.assertEqual(pointer_location(s), (x, y))
+        self.assertEqual(s.pointer_location(), (x, y))
         return before
-
-    def focus_overlay(self):
-        """Gives the overlay (the program's widest X window) the X focus, as a window manager would."""
-        s = self.session
-        s.focus_x_window(max(s.program_x_windows(only_visible=True), key=lambda w: s.x_window_geometry(w)[2]))
 
     def press(self, *keys):
         """Keys in the overlay (xdotool names), which is given the X focus first."""
@@ -131,7 +119,7 @@ class KeyboardSession(unittest.TestCase):
         s = self.session
         start = (500, 400)
         before = self.show_overlay_with_pointer_at(*start)
-        self.focus_overlay()
+        s.focus_overlay()
         # Held for well beyond X's repeat delay (660 ms), so the keyboard repeats it a dozen times:
         # taken as three steps, they would start, end and confirm an empty frame.
         s.key_down("Return")
@@ -139,14 +127,14 @@ class KeyboardSession(unittest.TestCase):
         s.key_up("Return")
         s.key_down("Right")
         try:
-            wait_until(lambda: pointer_location(s)[0] >= start[0] + 20, timeout=10,
+            wait_until(lambda: s.pointer_location()[0] >= start[0] + 20, timeout=10,
                        message="a held Right does not repeat (or the held Enter dismissed the overlay)")
         finally:
             s.key_up("Right")
         # Keys are handled in order: once the step down shows, every repeat of Right has been handled.
         self.press("shift+Down")
-        wait_until(lambda: pointer_location(s)[1] == start[1] + 10, timeout=10, message="Shift+Down did not arrive")
-        end = pointer_location(s)
+        wait_until(lambda: s.pointer_location()[1] == start[1] + 10, timeout=10, message="Shift+Down did not arrive")
+        end = s.pointer_location()
         self.press("Return")
         self.assert_frame_shown(before, start, end, "the frame did not follow the held arrow to the pointer")
         self.confirm_by_enter(before, start, end)
