@@ -101,9 +101,9 @@ void OverlaySelection::NudgePointer(Point direction, bool shift)
     const Point to = NudgedPointer(*from, direction, shift, port_.PictureBounds());
     if (!port_.MovePointerTo(to))
         return;
-    // The frame follows at once; the move the system reports for the new position then changes
-    // nothing.
-    MouseMove(to);
+    // The frame follows at once, to where the system has put the pointer (it keeps it off gaps
+    // between monitors); the move it reports for the new position then changes nothing.
+    MouseMove(port_.PointerPosition().value_or(to));
 }
 
 void OverlaySelection::Escape()

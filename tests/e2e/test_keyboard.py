@@ -13,6 +13,7 @@ sys.path.insert(0, str(Path(__file__).resolve().parent))
 from harness import WineSession, wait_until  # noqa: E402
 from test_capture import changed_pixels, normalized_corners, perimeter  # noqa: E402
 from test_displays import DisplaySession  # noqa: E402
+from test_every_monitor import EveryMonitorSession, with_black_outside  # noqa: E402
 
 
 def wait_pointer(session, expected, when):
@@ -266,6 +267,38 @@ class KeyboardBesideAnotherMonitor(DisplaySession):
         s.press_in_overlay("Return")
         s.wait_overlay(False)
         self.assertEqual(s.clipboard_image(), before.crop(width - 90, 500, width - 1, 530))
+
+
+class KeyboardAcrossEveryMonitor(EveryMonitorSession):
+    """"Capture every monitor" on, a second monitor left of the primary one: the overlay is the
+    whole virtual screen, whose origin is at a negative x, and the arrows go on across it onto the
+    other monitor as far as its outermost pixel."""
+
+    def test_the_arrows_cross_onto_the_other_monitor_and_stop_at_the_virtual_screens_edge(self):
+        s = self.session
+        s.write_settings("[Capture]\nMonitors=All\n")
+        monitors, virtual = self.arrange("left-of", (1024, 768))
+        origin = virtual[:2]
+        expected = with_black_outside(s.steady_screenshot(), monitors, origin)
+        # On the X screen the primary monitor's left edge (desktop x 0) is at x 1024.
+        start = (1024 + 3, 300)
+        s.mouse_move(*start)
+        self.show_overlay(expected)
+        s.press_in_overlay("Return", "shift+Left", "shift+Left", "shift+Down", "shift+Down")
+        wait_pointer(s, (1024 - 17, 320), "the pointer did not cross onto the other monitor")
+        # On to the virtual screen's left edge, desktop x -1024, and no further.
+        s.mouse_move(6, 320)
+        s.press_in_overlay("shift+Left", "Left")
+        wait_pointer(s, (0, 320), "the pointer did not stop at the virtual screen's edge")
+        s.press_in_overlay("Down")  # handled after the Left before it
+        wait_pointer(s, (0, 321), "after the step down")
+        s.press_in_overlay("Return")
+        wait_until(lambda: changed_pixels(expected, s.screenshot(), (0, 280, 1100, 345)) == perimeter(0, 300, 1027, 321),
+                   timeout=10, message="the frame is not the one between the two Enters")
+        s.press_in_overlay("Return")
+        s.wait_overlay(False)
+        image = wait_until(s.clipboard_image, timeout=10, message="no image reached the clipboard")
+        self.assertEqual(image, expected.crop(0, 300, 1027, 321), "the frame across the monitors")
 
 
 if __name__ == "__main__":

@@ -46,7 +46,7 @@ public:
         log.push_back("move pointer");
         if (pointerRefused)
             return false;
-        pointerAt = at;
+        pointerAt = pointerLandsAt.value_or(at);
         return true;
     }
     bool MouseButtonDown() const override { return buttonDown; }
@@ -69,6 +69,8 @@ public:
     // The real pointer, in picture coordinates (nullopt: the system cannot tell).
     std::optional<Point> pointerAt = Point{640, 400};
     bool pointerRefused = false;
+    // Where the system puts the pointer instead of where it was asked to (off a gap between monitors).
+    std::optional<Point> pointerLandsAt;
     bool buttonDown = false;
 };
 

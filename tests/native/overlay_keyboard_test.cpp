@@ -467,7 +467,7 @@ TEST(OverlayKeyboard, EveryOtherKeyDoesNothingInEveryState)
     }
 }
 
-TEST_F(OverlayKeyboardTest, WhenThePointerCannotBeReadOrMovedTheKeysLeaveTheFrameAlone)
+TEST_F(OverlayKeyboardTest, TheFrameStaysWithThePointerWhenTheSystemCannotReadMoveOrPlaceItAsAsked)
 {
     overlay.pointerAt = std::nullopt;
     Enter();
@@ -485,6 +485,14 @@ TEST_F(OverlayKeyboardTest, WhenThePointerCannotBeReadOrMovedTheKeysLeaveTheFram
     EXPECT_EQ(overlay.pointerAt, (Point{20, 10}));
     EXPECT_EQ(selection.EndPoint, (Point{20, 10}));
     EXPECT_TRUE(overlay.HasOutline({10, 10}, {20, 10}));
+    // The system puts the pointer elsewhere (no monitor shows that part of the overlay): the frame
+    // follows the pointer where it is.
+    overlay.pointerRefused = false;
+    overlay.pointerLandsAt = Point{20, 15};
+    ShiftPress(DownKey);
+    EXPECT_EQ(selection.EndPoint, (Point{20, 15}));
+    EXPECT_TRUE(overlay.HasOutline({10, 10}, {20, 15}));
+    EXPECT_EQ(overlay.OutlinesOnPicture(), 1u);
 }
 
 TEST_F(OverlayKeyboardTest, AFailedCopyByEnterKeepsTheFrameAndTheNextEnterRetries)
