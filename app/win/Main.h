@@ -13,6 +13,7 @@
 #include "tray/win/TrayShell.h"
 
 #include <memory>
+#include <optional>
 
 namespace snaprill::win {
 
@@ -50,7 +51,7 @@ protected:
 private:
     void FormCreate();
     void FormDestroy();
-    void FormKeyDown(WORD key);
+    void FormKeyDown(WORD key, LPARAM flags);
     void WMHotKey(WPARAM id);
     void WMActivate(WPARAM state, LPARAM other);
 
@@ -70,6 +71,9 @@ private:
     void CopyRectToClipboard(const Rect& rect) override;
     void SetPointerSlot(int slot) override;
     void HideOverlay() override;
+    std::optional<Point> PointerPosition() const override { return Img.PointerPosition(); }
+    bool MovePointerTo(Point at) override { return Img.MovePointerTo(at); }
+    bool MouseButtonDown() const override { return Img.ButtonHeld(); }
 
     // HotKeyService, on this window's handle
     bool Register(int id, uint16_t modifiers, uint16_t virtualKey) override;
