@@ -301,5 +301,24 @@ class KeyboardAcrossEveryMonitor(EveryMonitorSession):
         self.assertEqual(image, expected.crop(0, 300, 1027, 321), "the frame across the monitors")
 
 
+    def test_the_frame_stays_with_the_pointer_where_no_monitor_is_below_it(self):
+        s = self.session
+        s.write_settings("[Capture]\nMonitors=All\n")
+        monitors, virtual = self.arrange("left-of", (1024, 768))
+        expected = with_black_outside(s.steady_screenshot(), monitors, virtual[:2])
+        # The other monitor is 768 high, the virtual screen 800: below its last row no monitor is,
+        # and the system keeps the pointer on the monitor.
+        s.mouse_move(500, 760)
+        self.show_overlay(expected)
+        s.press_in_overlay("Return", "shift+Right", *["Down"] * 10)
+        wait_pointer(s, (510, 767), "the pointer is not on the monitor's last row")
+        s.press_in_overlay("Return")
+        wait_until(lambda: changed_pixels(expected, s.screenshot(), (450, 700, 560, 800)) == perimeter(500, 760, 510, 767),
+                   timeout=10, message="the frame is not where the pointer is")
+        s.press_in_overlay("Return")
+        s.wait_overlay(False)
+        self.assertEqual(wait_until(s.clipboard_image, timeout=10), expected.crop(500, 760, 510, 767))
+
+
 if __name__ == "__main__":
     unittest.main()
