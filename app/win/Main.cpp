@@ -3,19 +3,35 @@
 #include "about/win/About.h"
 #include "platform/win/Application.h"
 #include "platform/win/Clipboard.h"
+#include "platform/win/DisplayMonitors.h"
 #include "platform/win/Dpi.h"
 #include "platform/win/FrameOutline.h"
 #include "platform/win/Icons.h"
 #include "platform/win/ModulePath.h"
 #include "res/resource.h"
+#include "settings/CaptureMonitorsSetting.h"
 #include "settings/SettingsFilePath.h"
 #include "settings/win/Setting_Frm.h"
 
 #include <utility>
 
 namespace snaprill::win {
+namespace {
 
-TFrmMain::TFrmMain(BlitFunction blit) : blit_(blit) {}
+// Posted by a click on the tray's balloon, so that the dialog's modal run starts from the main
+// window's own queue rather than inside the shell's notification.
+constexpr UINT OpenHotKeySettingsMessage = WM_APP + 1;
+
+// Holding the combination down gives one WM_HOTKEY, not one per keyboard repeat (Windows 7 and
+// later); it is never part of the stored modifiers.
+constexpr UINT NoRepeatFlag = 0x4000; // MOD_NOREPEAT
+
+} // namespace
+
+TFrmMain::TFrmMain(BlitFunction blit, RegisterHotKeyFunction registerHotKey)
+    : blit_(blit), registerHotKey_(registerHotKey)
+{
+}
 
 TFrmMain::~TFrmMain()
 {
@@ -66,15 +82,18 @@ void TFrmMain::CreateTrayIcon()
         if (std::exchange(captureAfterMenu_, false))
             ::PostMessageW(Handle(), WM_HOTKEY, CaptureHotKeyId, 0);
     });
+    // The only balloon the program shows is about the capture hotkey, which "Hot keys" changes.
+    TrayIcon->SetOnBalloonClick([this] { ::PostMessageW(Handle(), OpenHotKeySettingsMessage, 0, 0); });
     SetTrayIconImage();
     TrayIcon->SetActive(true);
 }
 
 void TFrmMain::SetTrayIconImage()
 {
-    // The notification area shows small icons at the DPI of the primary monitor, where this window is.
+    // The notification area shows small icons at the DPI of the primary monitor, whose top-left is
+    // 0, 0; this window may span other monitors while it covers every one.
     // The loaded image is the component's own: nothing else uses it, so no copy is made.
-    TrayIcon->AdoptIcon(LoadSmallProgramIcon(IDI_SNAPRILL, DpiForWindow(Handle())));
+    TrayIcon->AdoptIcon(LoadSmallProgramIcon(IDI_SNAPRILL, DpiForPoint(POINT{0, 0})));
 }
 
 void TFrmMain::FormCreate()
@@ -84,7 +103,8 @@ void TFrmMain::FormCreate()
     Application::Instance().SetPointerShape(
         SelectionPointerSlot, ::LoadCursorW(::GetModuleHandleW(nullptr), SNAPRILL_SELECTION_CURSOR));
     IniFile_ = std::make_unique<TIniFile>(profileService_, SettingsFilePath(ModuleFileName()));
-    RegisterCaptureHotKey(*IniFile_, *this);
+    if (const std::optional<std::wstring> notice = RegisterCaptureHotKey(*IniFile_, *this, printScreen_))
+        TrayIcon->ShowWarningBalloon(Application::Instance().Title(), *notice);
 }
 
 void TFrmMain::FormDestroy()
@@ -96,7 +116,7 @@ void TFrmMain::FormDestroy()
 
 bool TFrmMain::Register(int id, uint16_t modifiers, uint16_t virtualKey)
 {
-    return ::RegisterHotKey(Handle(), id, modifiers, virtualKey) != FALSE;
+    return registerHotKey_(Handle(), id, modifiers | NoRepeatFlag, virtualKey) != FALSE;
 }
 
 void TFrmMain::Unregister(int id)
@@ -106,19 +126,36 @@ void TFrmMain::Unregister(int id)
 
 void TFrmMain::FormShow()
 {
-    const int width = ::GetSystemMetrics(SM_CXSCREEN);
-    const int height = ::GetSystemMetrics(SM_CYSCREEN);
-    ::SetWindowPos(Handle(), nullptr, 0, 0, width, height, SWP_NOZORDER | SWP_NOACTIVATE);
+    // Read at each showing, so a change in the settings dialog or by hand counts from the next hotkey.
+    const Rect area = CaptureRect(ReadCaptureMonitors(*IniFile_), CurrentScreenMetrics());
+    // The rectangle is the program's alone, in physical pixels: the window's client coordinates are
+    // then the picture's, and a DPI change never moves or scales it (see DpiChangedMessage).
+    ::SetWindowPos(Handle(), nullptr, area.left, area.top, area.width(), area.height(), SWP_NOZORDER | SWP_NOACTIVATE);
     // The window is not on the screen yet, so this is the desktop as it was at the hotkey. When
     // the grab fails, the error goes to the report and the overlay is not shown.
-    Img.SetPicture(GrabFullScreen());
+    Img.SetPicture(GrabFullScreen(area));
+    // Whatever the copy brought from where no monitor is, the picture shows black there.
+    PaintBlack(Img.PictureDc(), UncoveredParts(area, MonitorRects()));
     // Keeps the program off the taskbar while the overlay is up.
     ::ShowWindow(::GetWindow(Handle(), GW_OWNER), SW_HIDE);
 }
 
-GrabbedBitmap TFrmMain::GrabFullScreen()
+ScreenMetrics TFrmMain::CurrentScreenMetrics()
 {
-    return GrabScreenRect(Rect{0, 0, ::GetSystemMetrics(SM_CXSCREEN), ::GetSystemMetrics(SM_CYSCREEN)}, blit_);
+    const int left = ::GetSystemMetrics(SM_XVIRTUALSCREEN);
+    const int top = ::GetSystemMetrics(SM_YVIRTUALSCREEN);
+    return ScreenMetrics{
+        .screenWidth = ::GetSystemMetrics(SM_CXSCREEN),
+        .screenHeight = ::GetSystemMetrics(SM_CYSCREEN),
+        .virtualScreen = Rect{left, top, left + ::GetSystemMetrics(SM_CXVIRTUALSCREEN),
+                              top + ::GetSystemMetrics(SM_CYVIRTUALSCREEN)},
+    };
+}
+
+GrabbedBitmap TFrmMain::GrabFullScreen(const Rect& area)
+{
+    // One grab of the whole rectangle, however many monitors it spans.
+    return GrabScreenRect(area, blit_);
 }
 
 void TFrmMain::WMHotKey(WPARAM id)
@@ -134,9 +171,16 @@ void TFrmMain::WMHotKey(WPARAM id)
     Show(); // a visible overlay is only brought to the front
 }
 
-void TFrmMain::FormKeyDown(WORD key)
+void TFrmMain::FormKeyDown(WORD key, LPARAM flags)
 {
-    Selection.KeyDown(key);
+    // Bit 30 is the key's previous state: set on the keyboard's auto-repeat of a held key. The
+    // keypad's Enter comes as VK_RETURN with the extended-key bit, and counts as Enter.
+    constexpr LPARAM PreviousStateDown = LPARAM{1} << 30;
+    Selection.KeyDown(KeyStroke{
+        .key = key,
+        .shift = ::GetKeyState(VK_SHIFT) < 0,
+        .repeat = (flags & PreviousStateDown) != 0,
+    });
 }
 
 void TFrmMain::WMActivate(WPARAM state, LPARAM other)
@@ -186,11 +230,23 @@ void TFrmMain::HideOverlay()
 
 void TFrmMain::PISettingClick()
 {
+    RunSettingsDialog(GeneralPage);
+}
+
+void TFrmMain::OpenHotKeySettings()
+{
+    RunSettingsDialog(HotKeysPage);
+}
+
+void TFrmMain::RunSettingsDialog(std::size_t page)
+{
     // Built anew for each opening from what is stored now, and destroyed when its run ends. Owned by
     // the application's window, not by this topmost one: a window owned by a topmost window is put
     // in the topmost band too, and the dialog would float above every other program.
-    TFrmSetting dialog(
-        {.owner = Application::Instance().OwnerWindow(), .iniFile = IniFile(), .hotKeys = HotKeys()});
+    TFrmSetting dialog({.owner = Application::Instance().OwnerWindow(),
+                        .iniFile = IniFile(),
+                        .hotKeys = HotKeys(),
+                        .page = page});
     dialog.ShowModal();
 }
 
@@ -223,7 +279,7 @@ LRESULT TFrmMain::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam)
         return 0;
     }
     case WM_KEYDOWN:
-        FormKeyDown(static_cast<WORD>(wParam));
+        FormKeyDown(static_cast<WORD>(wParam), lParam);
         return DefaultHandling(message, wParam, lParam);
     case WM_DISPLAYCHANGE:
         if (Visible())
@@ -250,10 +306,17 @@ LRESULT TFrmMain::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam)
             return 0;
         }
         return DefaultHandling(message, wParam, lParam);
+    case GetDpiScaledSizeMessage:
+        // Asked before a DPI change (an overlay across monitors of different DPI): the size stays.
+        return TRUE;
     case DpiChangedMessage:
-        // The tray icon is loaded again at the new size. The overlay keeps its rectangle: it covers
-        // the screen in physical pixels and is sized again at each showing.
+        // The tray icon is loaded again for the primary monitor. The overlay keeps its rectangle and
+        // its picture 1:1, never the suggested rectangle: it covers the screen in physical pixels
+        // and is sized again at each showing.
         SetTrayIconImage();
+        return 0;
+    case OpenHotKeySettingsMessage:
+        OpenHotKeySettings();
         return 0;
     case WM_CLOSE:
         // The main window's closing ends the program.

@@ -1,8 +1,10 @@
 #pragma once
 // The main window: hidden owner of the program's state for the whole run, and the capture overlay
 // whenever it is shown.
+#include "app/CaptureArea.h"
 #include "app/CaptureHotKey.h"
 #include "app/OverlaySelection.h"
+#include "hotkeys/win/Win32PrintScreenRouting.h"
 #include "platform/win/Form.h"
 #include "platform/win/PictureControl.h"
 #include "settings/IniFile.h"
@@ -11,13 +13,17 @@
 #include "tray/win/TrayShell.h"
 
 #include <memory>
+#include <optional>
 
 namespace snaprill::win {
+
+// RegisterHotKey, or a test's stand-in that sees what the program asks for.
+using RegisterHotKeyFunction = BOOL(WINAPI*)(HWND window, int id, UINT modifiers, UINT virtualKey);
 
 class TFrmMain final : public Form, private OverlayPort, private HotKeyService {
 public:
     // `blit` copies the pixels of every grab; BitBlt unless a test makes the copy fail.
-    explicit TFrmMain(BlitFunction blit = &::BitBlt);
+    explicit TFrmMain(BlitFunction blit = &::BitBlt, RegisterHotKeyFunction registerHotKey = &::RegisterHotKey);
     ~TFrmMain() override;
 
     // Creates the window hidden, with its components, and runs FormCreate.
@@ -29,6 +35,8 @@ public:
 
     // Menu commands.
     void PISettingClick();
+    // The settings dialog on its "Hot keys" page, as a click on the start's balloon opens it.
+    void OpenHotKeySettings();
     void PIAboutClick();
     void PICloseClick();
 
@@ -43,7 +51,7 @@ protected:
 private:
     void FormCreate();
     void FormDestroy();
-    void FormKeyDown(WORD key);
+    void FormKeyDown(WORD key, LPARAM flags);
     void WMHotKey(WPARAM id);
     void WMActivate(WPARAM state, LPARAM other);
 
@@ -52,7 +60,9 @@ private:
     void ImgMouseUp(MouseButton button, Point at) { Selection.MouseUp(button, at); }
     void ImgCaptureLost() { Selection.CaptureLost(); }
 
-    GrabbedBitmap GrabFullScreen();
+    // The system's measures of the desktop now, in physical pixels.
+    static ScreenMetrics CurrentScreenMetrics();
+    GrabbedBitmap GrabFullScreen(const Rect& area);
 
     // OverlayPort
     void InvertFrame(Point start, Point end) override;
@@ -61,16 +71,21 @@ private:
     void CopyRectToClipboard(const Rect& rect) override;
     void SetPointerSlot(int slot) override;
     void HideOverlay() override;
+    std::optional<Point> PointerPosition() const override { return Img.PointerPosition(); }
+    bool MovePointerTo(Point at) override { return Img.MovePointerTo(at); }
+    bool MouseButtonDown() const override { return Img.ButtonHeld(); }
 
     // HotKeyService, on this window's handle
     bool Register(int id, uint16_t modifiers, uint16_t virtualKey) override;
     void Unregister(int id) override;
 
     void CreateTrayIcon();
+    void RunSettingsDialog(std::size_t page);
     // The tray icon's image, at the size for this window's DPI.
     void SetTrayIconImage();
 
     BlitFunction blit_;
+    RegisterHotKeyFunction registerHotKey_;
     PictureControl Img;
     // The menu outlives the icon that shows it.
     TPopupMenu PMenu;
@@ -80,6 +95,7 @@ private:
     // A capture hotkey that came while the tray menu was open, to be acted on once it has closed.
     bool captureAfterMenu_ = false;
     Win32ProfileService profileService_;
+    Win32PrintScreenRouting printScreen_;
     std::unique_ptr<TIniFile> IniFile_;
 };
 

@@ -35,7 +35,7 @@ TFrmSetting::TFrmSetting(const Opener& opener)
     });
     SetCaptionIcon();
     CreateControls();
-    FormCreate();
+    FormCreate(opener.page);
 }
 
 TFrmSetting::~TFrmSetting()
@@ -93,6 +93,14 @@ void TFrmSetting::CreateControls()
                                                               .id = ChBoxStartupId});
     ::SendMessageW(ChBoxStartup, BM_SETCHECK, BST_CHECKED, 0);
     startupBox_.Attach(ChBoxStartup);
+    ChBoxMonitors = AddControl(PnlCommon.Handle(),
+                               ControlSpec{.className = WC_BUTTONW,
+                                           .text = L"Capture every monitor",
+                                           .style = WS_TABSTOP | BS_AUTOCHECKBOX,
+                                           .place = layout::ChBoxMonitors,
+                                           .id = ChBoxMonitorsId},
+                               DialogFontSlot, LabelFit::CheckToText);
+    monitorsBox_.Attach(ChBoxMonitors);
 
     ListView = AddControl(pages_[HotKeysPage].Handle(), ControlSpec{.className = WC_LISTVIEWW,
                                                                     .style = WS_TABSTOP | LVS_REPORT | LVS_SINGLESEL,
@@ -123,15 +131,19 @@ void TFrmSetting::CreateControls()
                                                           .id = BtnCloseId});
 }
 
-void TFrmSetting::FormCreate()
+void TFrmSetting::FormCreate(std::size_t page)
 {
     ShowPage(GeneralPage);
     FillHotKeyList();
     LoadSettings();
-    // Selecting the first node shows its page, through TreeViewChange.
-    if (const auto first = reinterpret_cast<HTREEITEM>(
-            ::SendMessageW(TreeView, TVM_GETNEXTITEM, TVGN_ROOT, 0)))
-        ::SendMessageW(TreeView, TVM_SELECTITEM, TVGN_CARET, reinterpret_cast<LPARAM>(first));
+    // Selecting the page's node shows the page, through TreeViewChange; the nodes stand in the
+    // order of the pages.
+    auto node = reinterpret_cast<HTREEITEM>(::SendMessageW(TreeView, TVM_GETNEXTITEM, TVGN_ROOT, 0));
+    for (std::size_t before = 0; node && before < page; ++before)
+        node = reinterpret_cast<HTREEITEM>(
+            ::SendMessageW(TreeView, TVM_GETNEXTITEM, TVGN_NEXT, reinterpret_cast<LPARAM>(node)));
+    if (node)
+        ::SendMessageW(TreeView, TVM_SELECTITEM, TVGN_CARET, reinterpret_cast<LPARAM>(node));
 }
 
 void TFrmSetting::FormShow()
@@ -168,6 +180,12 @@ void TFrmSetting::ChBoxStartupClick()
     startup_.Changed();
 }
 
+void TFrmSetting::ChBoxMonitorsClick()
+{
+    // A refused write puts the box back to the file's value, then goes to the error report.
+    monitors_.Changed();
+}
+
 void TFrmSetting::ListViewDblClick()
 {
     const std::optional<int> row = hotKeyList_.SelectedRow();
@@ -197,11 +215,12 @@ void TFrmSetting::FillHotKeyList()
 void TFrmSetting::LoadSettings()
 {
     snaprill::LoadSettings(startup_, autostart_, hotKeyList_, iniFile_);
+    monitors_.Load();
 }
 
 void TFrmSetting::ApplyHotKey(const std::wstring& newText)
 {
-    snaprill::ApplyHotKey(HotKeyChange{hotKeyList_, messages_, hotKeys_, iniFile_}, newText);
+    snaprill::ApplyHotKey(HotKeyChange{hotKeyList_, messages_, hotKeys_, iniFile_, printScreen_}, newText);
 }
 
 void TFrmSetting::ShowPage(std::size_t page)
@@ -244,6 +263,9 @@ LRESULT TFrmSetting::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam)
             switch (LOWORD(wParam)) {
             case ChBoxStartupId:
                 ChBoxStartupClick();
+                break;
+            case ChBoxMonitorsId:
+                ChBoxMonitorsClick();
                 break;
             case BtnDefaultId:
                 BtnDefaultClick();

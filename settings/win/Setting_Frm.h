@@ -1,12 +1,15 @@
 #pragma once
 // The settings dialog: autostart with Windows (page "General") and the hotkey of each command
 // (page "Hot keys"). Every change takes effect the moment it is made; "Close" only closes.
+#include "hotkeys/win/Win32PrintScreenRouting.h"
 #include "platform/win/DialogForm.h"
 #include "platform/win/Handles.h"
 #include "platform/win/Panel.h"
 #include "settings/ApplyHotKey.h"
 #include "settings/AutostartEntry.h"
 #include "settings/LoadSettings.h"
+#include "settings/MonitorsCheckBox.h"
+#include "settings/SettingsPages.h"
 #include "settings/win/SettingsControls.h"
 #include "settings/win/Win32RegistryService.h"
 
@@ -24,10 +27,12 @@ class TFrmSetting final : public DialogForm {
 public:
     // What the dialog uses of whoever opens it: the window that owns it, and the opener's settings
     // file object and hotkey registration (on the main window's handle). All must outlive the dialog.
+    // It opens on `page` (GeneralPage or HotKeysPage).
     struct Opener {
         HWND owner;
         TIniFile& iniFile;
         HotKeyService& hotKeys;
+        std::size_t page = GeneralPage;
     };
 
     // Builds the dialog hidden and runs FormCreate.
@@ -46,8 +51,9 @@ private:
     static constexpr int ChBoxStartupId = 101;
     static constexpr int BtnDefaultId = 102;
     static constexpr int BtnCloseId = 103;
+    static constexpr int ChBoxMonitorsId = 104;
 
-    // The three messages of a hotkey change, in the centred message window.
+    // The messages of a hotkey change, in the centred message window.
     class Messages final : public MessageWindow {
     public:
         explicit Messages(TFrmSetting& dialog) noexcept : dialog_(dialog) {}
@@ -61,11 +67,12 @@ private:
     // The caption's icon, the tree's indent and the list's columns for the dialog's DPI.
     void SetCaptionIcon();
     void SizeTreeAndColumns();
-    void FormCreate();
+    void FormCreate(std::size_t page);
     void FormClose();
     void FormKeyDown(WORD key);
     void TreeViewChange(HTREEITEM node);
     void ChBoxStartupClick();
+    void ChBoxMonitorsClick();
     void ListViewDblClick();
     void BtnCloseClick();
     void BtnDefaultClick();
@@ -85,6 +92,7 @@ private:
     std::array<Panel, 2> pages_;
     Panel PnlCommon;
     HWND ChBoxStartup = nullptr;
+    HWND ChBoxMonitors = nullptr;
     HWND ListView = nullptr;
     Panel PnlButton;
     HWND BtnDefault = nullptr;
@@ -92,9 +100,12 @@ private:
     UniqueIcon icon_;
 
     Win32RegistryService registry_;
+    Win32PrintScreenRouting printScreen_;
     AutostartEntry autostart_{registry_};
     CheckBoxControl startupBox_;
     StartupCheckBox startup_;
+    CheckBoxControl monitorsBox_;
+    MonitorsCheckBox monitors_{monitorsBox_, iniFile_};
     ListViewHotKeyList hotKeyList_;
     Messages messages_{*this};
 };

@@ -19,8 +19,14 @@ SETTING_CLASS = "TFrmSetting"
 SHORTCUT_CLASS = "TFrmShortCut"
 MESSAGE_CLASS = "#32770"
 BM_GETCHECK = 0x00F0
-MOD_CONTROL = 2
-VK_F8, VK_F9, VK_F11 = 0x77, 0x78, 0x7A
+MOD_CONTROL, MOD_SHIFT = 2, 4
+VK_SNAPSHOT, VK_F8, VK_F9 = 0x2C, 0x77, 0x78
+WM_KEYUP, WM_SYSKEYUP = 0x0101, 0x0105
+KEYBOARD_KEY = r"HKCU\Control Panel\Keyboard"
+SNIPPING_VALUE = "PrintScreenKeyForSnippingEnabled"
+PRINT_SCREEN_TAKEN = ("Windows отдаёт клавишу Print Screen своему инструменту для снимков экрана. "
+                      "Переключатель находится в параметрах Windows: «Специальные возможности» > «Клавиатура».")
+MONITORS_BOX = "Capture every monitor"
 
 
 class DialogSession(unittest.TestCase):
@@ -78,9 +84,18 @@ class DialogSession(unittest.TestCase):
         self.focus("Setting")
         return dialog
 
-    def checkbox_checked(self, dialog):
-        box = self.child(dialog, "Button", text="Run on Windows startup")
+    def checkbox_checked(self, dialog, text="Run on Windows startup"):
+        box = self.child(dialog, "Button", text=text)
         return self.session.send_message(box.hwnd, BM_GETCHECK) == 1
+
+    def monitors_checked(self, dialog):
+        return self.checkbox_checked(dialog, MONITORS_BOX)
+
+    def monitors_setting(self):
+        return self.session.setting("Capture", "Monitors")
+
+    def click_box(self, box):
+        self.session.click_at(box.rect[0] + 6, (box.rect[1] + box.rect[3]) // 2)
 
     def open_change_hotkey(self, dialog):
         """Shows the "Hot keys" page through the tree and double-clicks the capture command's row."""
@@ -171,13 +186,73 @@ class DialogSession(unittest.TestCase):
         wait_until(lambda: s.autostart_value() is None, timeout=10, message="the Run value stayed after unchecking")
         self.assertTrue(s.window_visible(dialog))
 
+    def test_the_monitors_checkbox_stores_all_and_primary_at_each_click(self):
+        s = self.session
+        dialog = self.open_settings()
+        self.assertFalse(self.monitors_checked(dialog), "no file: the primary screen")
+        startup = self.child(dialog, "Button", text="Run on Windows startup")
+        box = self.child(dialog, "Button", text=MONITORS_BOX)
+        # Directly below the startup box: the same left edge, the next row, as high.
+        self.assertEqual(box.rect[0], startup.rect[0])
+        self.assertEqual(box.rect[1] - startup.rect[3], 4)
+        self.assertEqual(box.rect[3] - box.rect[1], startup.rect[3] - startup.rect[1])
+        self.assertLess(box.rect[2], startup.rect[2], "sized to its text, not to the row")
+        self.click_box(box)
+        wait_until(lambda: self.monitors_setting() == "All", timeout=10,
+                   message=f"Setting.ini holds {self.monitors_setting()!r} after checking")
+        self.assertTrue(self.monitors_checked(dialog))
+        self.click_box(box)
+        wait_until(lambda: self.monitors_setting() == "Primary", timeout=10,
+                   message=f"Setting.ini holds {self.monitors_setting()!r} after unchecking")
+        self.assertFalse(self.monitors_checked(dialog))
+        s.key("space")  # the box has the focus now
+        wait_until(lambda: self.monitors_setting() == "All", timeout=10, message="Space did not store All")
+        self.assertTrue(s.window_visible(dialog))
+        self.assertIsNone(s.autostart_value(), "the startup box is left alone")
+        s.key("Escape")
+        self.wait_window(SETTING_CLASS, present=False)
+        self.assertEqual(self.monitors_setting(), "All")
+
+    def test_the_monitors_checkbox_shows_what_the_file_holds(self):
+        s = self.session
+        for text, checked in (("all", True), ("ALL", True), ("All", True), ("Primary", False), ("every", False),
+                              ("", False), ("All monitors", False)):
+            with self.subTest(text=text):
+                s.write_settings(f"[Capture]\nMonitors={text}\n")
+                dialog = self.open_settings()
+                self.assertEqual(self.monitors_checked(dialog), checked)
+                s.key("Escape")
+                self.wait_window(SETTING_CLASS, present=False)
+                self.assertEqual(self.monitors_setting(), text, "opening the dialog wrote nothing")
+
+    def test_a_refused_write_of_the_monitors_box_is_reported_and_the_box_shows_the_file(self):
+        s = self.session
+        for stored, checked in (("Primary", False), ("all", True)):
+            s.write_settings(f"[Capture]\nMonitors={stored}\n")
+            with self.subTest(stored=stored), self.unwritable_settings_file("read-only file"):
+                dialog = self.open_settings()
+                self.assertEqual(self.monitors_checked(dialog), checked)
+                self.click_box(self.child(dialog, "Button", text=MONITORS_BOX))
+                caption, texts = self.message_box(dialog)
+                self.assertEqual(caption, "Snaprill")
+                self.assertIn(f"Unable to write to {s.windows_path(s.settings_path)}.", texts)
+                self.assertEqual(self.monitors_checked(dialog), checked, "the box shows what the file holds")
+                self.assertEqual(s.read_settings_text().replace("\r\n", "\n"), f"[Capture]\nMonitors={stored}\n")
+                self.focus("Setting")
+                s.key("Escape")
+                self.wait_window(SETTING_CLASS, present=False)
+
     def test_escape_closes_the_dialog_from_every_control(self):
         s = self.session
-        # Tab from the tree: the checkbox, "Default", "Close"; the list needs its page first.
-        for tabs in range(4):
-            self.open_settings()
+        # Tab from the tree: the two checkboxes, "Default", "Close"; the list needs its page first.
+        for tabs in range(5):
+            dialog = self.open_settings()
             for _ in range(tabs):
                 s.key("Tab")
+            if tabs == 2:
+                box = self.child(dialog, "Button", text=MONITORS_BOX)
+                wait_until(lambda: (s.focused(dialog) or (0,))[0] == box.hwnd, timeout=5,
+                           message="the monitors box is not after the startup box in the tab order")
             s.key("Escape")
             self.wait_window(SETTING_CLASS, present=False)
         dialog = self.open_settings()
@@ -314,14 +389,17 @@ class DialogSession(unittest.TestCase):
         self.assertTrue(self.overlay_after("ctrl+F9"), "the new one works without a restart")
         self.assertEqual(self.capture_mode(), "CTRL + F9")
 
-    def test_a_combination_held_by_another_program_is_refused_and_leaves_no_hotkey(self):
+    def test_a_combination_held_by_another_program_is_refused_and_the_working_one_stays(self):
         s = self.session
+        s.write_settings("[HotKey]\nCaptureMode=F8\n")
+        s.close_program()
+        s.start_program()
         dialog = self.open_settings()
         shortcut = self.open_change_hotkey(dialog)
         # Typed first: while another program holds it, its presses never reach any window.
-        s.key("ctrl+F11")
-        self.wait_new_hotkey(shortcut, "CTRL + F11")
-        holder = s.hold_hotkey(MOD_CONTROL, VK_F11)
+        s.key("ctrl+shift+F8")
+        self.wait_new_hotkey(shortcut, "CTRL + SHIFT + F8")
+        holder = s.hold_hotkey(MOD_CONTROL | MOD_SHIFT, VK_F8)
         try:
             self.focus("Change hotkey")
             s.key("Return")
@@ -338,14 +416,32 @@ class DialogSession(unittest.TestCase):
             self.wait_window(MESSAGE_CLASS, present=False)
             self.assertTrue(s.window_visible(dialog), "the settings dialog stays open")
             self.assertIsNone(s.find_window(SHORTCUT_CLASS), "the change-hotkey dialog is gone")
-            self.assertEqual(self.capture_mode(), "")
-            self.assertTrue(s.hotkey_free(0, VK_F8), "the old hotkey was released")
+            self.assertEqual(self.capture_mode(), "F8")
+            self.assertFalse(s.hotkey_free(0, VK_F8), "F8 is registered again")
         finally:
             holder.end()
-        # The cell is blank, so the next change-hotkey dialog shows an empty current hotkey.
+        self.assert_f8_in_force(dialog)
+
+    def assert_f8_in_force(self, dialog, stored=True):
+        """The cell shows F8 (the next change-hotkey dialog's current hotkey), F8 captures, and the
+        file says F8 (unless there is none to say it). Leaves the settings dialog open."""
+        s = self.session
         self.focus("Setting")
         shortcut = self.open_change_hotkey(dialog)
-        self.assertEqual(self.current_hotkey(shortcut), "")
+        self.assertEqual(self.current_hotkey(shortcut), "F8")
+        s.key("Tab", "Escape")
+        self.wait_window(SHORTCUT_CLASS, present=False)
+        # Pressed in the settings dialog: the registered hotkey takes it before any window does. (A
+        # press in the other program's window would leave that window without the activation for
+        # the tests that follow: with unmanaged windows Wine gives it back to no X focus change.)
+        self.focus("Setting")
+        s.key("F8")
+        s.wait_overlay(True)
+        s.focus_x_window(max(s.program_x_windows(only_visible=True), key=lambda w: s.x_window_geometry(w)[2]))
+        s.key("Escape")
+        s.wait_overlay(False)
+        if stored:
+            self.assertEqual(self.capture_mode(), "F8")
 
     def test_the_new_hotkey_field_shows_what_is_pressed(self):
         s = self.session
@@ -415,14 +511,14 @@ class DialogSession(unittest.TestCase):
 
     @contextlib.contextmanager
     def unwritable_settings_file(self, kind):
-        """A settings file every write of which fails: a folder of that name, or a read-only file
-        (attrib +r; for root, who may write anything, the file is made immutable as well)."""
+        """A settings file every write of which fails from here on: a folder of that name, or the
+        file holding F8 made read-only (attrib +r; for root, who may write anything, the file is made
+        immutable as well)."""
         s = self.session
         path = s.settings_path
         if kind == "folder":
             path.mkdir()
         else:
-            s.write_settings("[HotKey]\nCaptureMode=F8\n")
             s.run_wine("attrib", "+r", s.windows_path(path))
             if os.geteuid() == 0:
                 subprocess.run(["chattr", "+i", str(path)], check=True)
@@ -437,33 +533,72 @@ class DialogSession(unittest.TestCase):
                 path.chmod(0o644)
                 path.unlink()
 
-    def test_a_settings_file_that_cannot_be_written_is_reported_with_the_old_hotkey_released(self):
+    def test_a_settings_file_that_cannot_be_written_is_reported_and_the_working_hotkey_stays(self):
         s = self.session
         for kind in ("folder", "read-only file"):
-            with self.subTest(kind=kind), self.unwritable_settings_file(kind):
+            with self.subTest(kind=kind):
                 if s.program_running():
                     s.close_program()
+                if kind != "folder":
+                    s.write_settings("[HotKey]\nCaptureMode=F8\n")
                 s.start_program()
                 dialog = self.open_settings()
                 shortcut = self.open_change_hotkey(dialog)
-                s.key("ctrl+F9")
-                self.wait_new_hotkey(shortcut, "CTRL + F9")
-                s.key("Return")
-                caption, texts = self.message_box(dialog)
-                self.assertEqual(caption, "Snaprill")
-                settings_file = s.windows_path(s.settings_path)
-                self.assertIn(f"Unable to write to {settings_file}.", texts)
-                self.assertIsNone(s.find_window(SHORTCUT_CLASS), "the change-hotkey dialog is destroyed")
-                self.assertTrue(s.hotkey_free(0, VK_F8), "the old hotkey is released")
-                self.assertTrue(s.hotkey_free(MOD_CONTROL, VK_F9), "the new one is not registered")
-                # The cell is blank: the next change-hotkey dialog gets an empty current hotkey.
-                self.focus("Setting")
-                shortcut = self.open_change_hotkey(dialog)
-                self.assertEqual(self.current_hotkey(shortcut), "")
-                if kind != "folder":
-                    self.assertEqual(s.read_settings_text().replace("\r\n", "\n"), "[HotKey]\nCaptureMode=F8\n",
-                                     "the file keeps its old content")
+                s.key("ctrl+shift+F8")
+                self.wait_new_hotkey(shortcut, "CTRL + SHIFT + F8")
+                # The file goes read-only while the dialog is open.
+                with self.unwritable_settings_file(kind):
+                    s.key("Return")
+                    caption, texts = self.message_box(dialog)
+                    self.assertEqual(caption, "Snaprill")
+                    settings_file = s.windows_path(s.settings_path)
+                    self.assertIn(f"Unable to write to {settings_file}.", texts)
+                    self.assertIsNone(s.find_window(SHORTCUT_CLASS), "the change-hotkey dialog is destroyed")
+                    self.assertFalse(s.hotkey_free(0, VK_F8), "the old hotkey is registered again")
+                    self.assertTrue(s.hotkey_free(MOD_CONTROL | MOD_SHIFT, VK_F8), "the new one is released")
+                    if kind != "folder":
+                        self.assertEqual(s.read_settings_text().replace("\r\n", "\n"), "[HotKey]\nCaptureMode=F8\n",
+                                         "the file keeps its old content")
+                    self.assert_f8_in_force(dialog, stored=kind != "folder")
                 s.close_program()
+
+    def test_print_screen_is_recorded_from_its_key_up_and_windows_switch_is_named(self):
+        s = self.session
+        dialog = self.open_settings()
+        shortcut = self.open_change_hotkey(dialog)
+        field = self.child(shortcut, "Edit", enabled=True)
+        # Windows sends Print Screen as a key-up alone; X would not deliver it that way.
+        key_up = 0xC0000001 | (0x37 << 16)
+        s.post_message(field.hwnd, WM_KEYUP, VK_SNAPSHOT, key_up)
+        self.wait_new_hotkey(shortcut, "Print Screen")
+        s.key_down("Control_L")
+        self.wait_new_hotkey(shortcut, "CTRL ")
+        s.post_message(field.hwnd, WM_KEYUP, VK_SNAPSHOT, key_up)
+        self.wait_new_hotkey(shortcut, "CTRL + Print Screen")
+        s.key_up("Control_L")
+        self.assertEqual(self.new_hotkey(shortcut), "CTRL + Print Screen", "releasing Ctrl keeps it")
+        s.key_down("Alt_L")
+        self.wait_new_hotkey(shortcut, "ALT ")
+        s.post_message(field.hwnd, WM_SYSKEYUP, VK_SNAPSHOT, key_up | 0x20000000)
+        self.wait_new_hotkey(shortcut, "ALT + Print Screen")
+        s.key_up("Alt_L")
+        s.key_down("Control_L")
+        s.post_message(field.hwnd, WM_KEYUP, VK_SNAPSHOT, key_up)
+        self.wait_new_hotkey(shortcut, "CTRL + Print Screen")
+        s.key_up("Control_L")
+
+        s.reg_add(KEYBOARD_KEY, SNIPPING_VALUE, "1", kind="REG_DWORD")
+        try:
+            self.focus("Change hotkey")
+            s.key("Return")
+            caption, texts = self.message_box(dialog)
+            self.assertEqual(caption, "Snaprill")
+            self.assertIn(PRINT_SCREEN_TAKEN, texts)
+            self.assertEqual(self.capture_mode(), "CTRL + Print Screen")
+            self.assertFalse(s.hotkey_free(MOD_CONTROL, VK_SNAPSHOT), "registered anyway")
+            self.assertTrue(s.hotkey_free(0, VK_F8), "the old one is released")
+        finally:
+            s.reg_delete(KEYBOARD_KEY, SNIPPING_VALUE)
 
     def test_the_capture_hotkey_reaches_the_main_window_not_the_field(self):
         s = self.session
