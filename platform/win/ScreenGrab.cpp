@@ -22,7 +22,9 @@ UniquePalette GetSystemPalette()
     return UniquePalette(::CreatePalette(palette));
 }
 
-GrabbedBitmap CopyRectFromDc(HDC source, const Rect& rect, BlitFunction blit)
+namespace {
+
+GrabbedBitmap CopyRect(HDC source, const Rect& rect, BlitFunction blit, DWORD rop)
 {
     if (!source) {
         ::SetLastError(ERROR_INVALID_HANDLE);
@@ -42,7 +44,7 @@ GrabbedBitmap CopyRectFromDc(HDC source, const Rect& rect, BlitFunction blit)
             ThrowLastError();
         SelectedObject selected(target.get(), grabbed.bitmap.get());
         ::SetLastError(0);
-        if (!blit(target.get(), 0, 0, grabbed.width, grabbed.height, source, rect.left, rect.top, SRCCOPY))
+        if (!blit(target.get(), 0, 0, grabbed.width, grabbed.height, source, rect.left, rect.top, rop))
             ThrowLastError();
     }
     // Given after the copy, as the bitmap's own palette.
@@ -50,12 +52,22 @@ GrabbedBitmap CopyRectFromDc(HDC source, const Rect& rect, BlitFunction blit)
     return grabbed;
 }
 
+} // namespace
+
+GrabbedBitmap CopyRectFromDc(HDC source, const Rect& rect, BlitFunction blit)
+{
+    return CopyRect(source, rect, blit, SRCCOPY);
+}
+
 GrabbedBitmap GrabScreenRect(const Rect& rect, BlitFunction blit)
 {
     WindowDc screen(nullptr);
     if (!screen)
         ThrowLastError();
-    return CopyRectFromDc(screen.get(), rect, blit);
+    // Layered windows (tooltips, menu shadows, translucent windows) are only in the copy with
+    // CAPTUREBLT wherever the desktop is not composed: Windows 7 with the Basic or Classic theme,
+    // some remote sessions.
+    return CopyRect(screen.get(), rect, blit, SRCCOPY | CAPTUREBLT);
 }
 
 } // namespace snaprill::win

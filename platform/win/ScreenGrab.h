@@ -25,7 +25,7 @@ UniquePalette GetSystemPalette();
 // or undefined image. A missing source is an invalid handle.
 GrabbedBitmap CopyRectFromDc(HDC source, const Rect& rect, BlitFunction blit = &::BitBlt);
 
-// The same from the screen itself.
+// The same from the screen itself, layered windows included (SRCCOPY | CAPTUREBLT).
 GrabbedBitmap GrabScreenRect(const Rect& rect, BlitFunction blit = &::BitBlt);
 
 } // namespace snaprill::win
