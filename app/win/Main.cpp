@@ -45,6 +45,7 @@ void TFrmMain::Create()
                              .captureLost = [this] { ImgCaptureLost(); },
                          });
     CreateTrayIcon();
+    sessionNotifications_ = std::make_unique<SessionNotifications>(Handle());
     FormCreate();
 }
 
@@ -89,6 +90,7 @@ void TFrmMain::FormCreate()
 
 void TFrmMain::FormDestroy()
 {
+    sessionNotifications_.reset();
     if (Handle())
         UnregisterCaptureHotKey(*this);
     IniFile_.reset();
@@ -228,6 +230,11 @@ LRESULT TFrmMain::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam)
     case WM_DISPLAYCHANGE:
         if (Visible())
             Selection.DisplayChanged();
+        return DefaultHandling(message, wParam, lParam);
+    case SessionChangeMessage:
+        // An overlay left up over the lock would show a stale picture after the unlock.
+        if (wParam == SessionLockCode && Visible())
+            Selection.SessionLocked();
         return DefaultHandling(message, wParam, lParam);
     case WM_SIZE:
         ::MoveWindow(Img.Handle(), 0, 0, LOWORD(lParam), HIWORD(lParam), FALSE);

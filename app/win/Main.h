@@ -5,6 +5,7 @@
 #include "app/OverlaySelection.h"
 #include "platform/win/Form.h"
 #include "platform/win/PictureControl.h"
+#include "platform/win/SessionNotifications.h"
 #include "settings/IniFile.h"
 #include "settings/win/Win32ProfileService.h"
 #include "tray/win/PopupMenu.h"
@@ -79,6 +80,8 @@ private:
     int pointerSlot_ = DefaultPointerSlot;
     // A capture hotkey that came while the tray menu was open, to be acted on once it has closed.
     bool captureAfterMenu_ = false;
+    // Tells the window when the session is locked, from creation until FormDestroy.
+    std::unique_ptr<SessionNotifications> sessionNotifications_;
     Win32ProfileService profileService_;
     std::unique_ptr<TIniFile> IniFile_;
 };

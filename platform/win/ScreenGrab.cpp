@@ -24,7 +24,19 @@ UniquePalette GetSystemPalette()
 
 namespace {
 
-GrabbedBitmap CopyRect(HDC source, const Rect& rect, BlitFunction blit, DWORD rop)
+// Why the screen cannot be read now, as a system error code; 0 when the input desktop is ours.
+// While the session is locked or a secure prompt is up, input goes to Winlogon's desktop, which a
+// user's program may not open; a copy from the screen then fails without an error of its own.
+DWORD InputDesktopError() noexcept
+{
+    const HDESK input = ::OpenInputDesktop(0, FALSE, DESKTOP_READOBJECTS);
+    if (!input)
+        return ::GetLastError() != 0 ? ::GetLastError() : static_cast<DWORD>(ERROR_ACCESS_DENIED);
+    ::CloseDesktop(input);
+    return 0;
+}
+
+GrabbedBitmap CopyRect(HDC source, const Rect& rect, BlitFunction blit, DWORD rop, bool fromScreen)
 {
     if (!source) {
         ::SetLastError(ERROR_INVALID_HANDLE);
@@ -44,8 +56,12 @@ GrabbedBitmap CopyRect(HDC source, const Rect& rect, BlitFunction blit, DWORD ro
             ThrowLastError();
         SelectedObject selected(target.get(), grabbed.bitmap.get());
         ::SetLastError(0);
-        if (!blit(target.get(), 0, 0, grabbed.width, grabbed.height, source, rect.left, rect.top, rop))
+        if (!blit(target.get(), 0, 0, grabbed.width, grabbed.height, source, rect.left, rect.top, rop)) {
+            // A failed copy from the screen that names no error is told by the desktop's state.
+            if (fromScreen && ::GetLastError() == 0)
+                ::SetLastError(InputDesktopError());
             ThrowLastError();
+        }
     }
     // Given after the copy, as the bitmap's own palette.
     grabbed.palette = GetSystemPalette();
@@ -56,7 +72,7 @@ GrabbedBitmap CopyRect(HDC source, const Rect& rect, BlitFunction blit, DWORD ro
 
 GrabbedBitmap CopyRectFromDc(HDC source, const Rect& rect, BlitFunction blit)
 {
-    return CopyRect(source, rect, blit, SRCCOPY);
+    return CopyRect(source, rect, blit, SRCCOPY, false);
 }
 
 GrabbedBitmap GrabScreenRect(const Rect& rect, BlitFunction blit)
@@ -67,7 +83,7 @@ GrabbedBitmap GrabScreenRect(const Rect& rect, BlitFunction blit)
     // Layered windows (tooltips, menu shadows, translucent windows) are only in the copy with
     // CAPTUREBLT wherever the desktop is not composed: Windows 7 with the Basic or Classic theme,
     // some remote sessions.
-    return CopyRect(screen.get(), rect, blit, SRCCOPY | CAPTUREBLT);
+    return CopyRect(screen.get(), rect, blit, SRCCOPY | CAPTUREBLT, true);
 }
 
 } // namespace snaprill::win
