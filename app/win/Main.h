@@ -2,6 +2,7 @@
 // The main window: hidden owner of the program's state for the whole run, and the capture overlay
 // whenever it is shown.
 #include "app/CaptureHotKey.h"
+#include "app/CaptureTrigger.h"
 #include "app/OverlaySelection.h"
 #include "platform/win/Form.h"
 #include "platform/win/PictureControl.h"
@@ -15,7 +16,7 @@
 
 namespace snaprill::win {
 
-class TFrmMain final : public Form, private OverlayPort, private HotKeyService {
+class TFrmMain final : public Form, private OverlayPort, private HotKeyService, private CaptureTriggerPort {
 public:
     // `blit` copies the pixels of every grab; BitBlt unless a test makes the copy fail.
     explicit TFrmMain(BlitFunction blit = &::BitBlt);
@@ -63,6 +64,13 @@ private:
     void SetPointerSlot(int slot) override;
     void HideOverlay() override;
 
+    // CaptureTriggerPort
+    bool MenuOpen() override { return TrayIcon && TrayIcon->MenuOpen(); }
+    void CloseMenu() override { TrayIcon->CloseMenu(); }
+    OverlayShowing ShowOverlay() override;
+    void DismissOverlay() override { Selection.Deactivated(); }
+    void RepostHotKey() override;
+
     // HotKeyService, on this window's handle
     bool Register(int id, uint16_t modifiers, uint16_t virtualKey) override;
     void Unregister(int id) override;
@@ -78,8 +86,7 @@ private:
     std::unique_ptr<TTrayIcon> TrayIcon;
     OverlaySelection Selection{*this};
     int pointerSlot_ = DefaultPointerSlot;
-    // A capture hotkey that came while the tray menu was open, to be acted on once it has closed.
-    bool captureAfterMenu_ = false;
+    CaptureTrigger Trigger{*this};
     // Tells the window when the session is locked, from creation until FormDestroy.
     std::unique_ptr<SessionNotifications> sessionNotifications_;
     Win32ProfileService profileService_;

@@ -3,7 +3,6 @@
 import re
 import subprocess
 import sys
-import time
 import unittest
 from pathlib import Path
 
@@ -63,21 +62,21 @@ class TrayIcon(unittest.TestCase):
         wait_until(lambda: not s.window_visible(MENU_CLASS), timeout=5)
         self.assertTrue(s.program_running())
 
-    def test_a_capture_hotkey_while_the_menu_is_open_shows_the_overlay_once_it_has_closed(self):
+    def test_a_capture_hotkey_while_the_menu_is_open_closes_it_and_shows_the_overlay_active(self):
         s = self.s
+        before = s.steady_screenshot()
         self.open_menu()
-        # As the hotkey service posts it.
+        self.assertNotEqual(s.screenshot(), before, "the open menu is not on the screen")
+        # As the hotkey service posts it. Waiting for the user to close the menu would wait for a
+        # click elsewhere, which gives the foreground to another program.
         self.assertTrue(s.post_message(MAIN_CLASS, WM_HOTKEY, CAPTURE_HOTKEY_ID))
-        # The menu's loop runs the program meanwhile: the overlay must not come up under the menu.
-        deadline = time.monotonic() + 1.5
-        while time.monotonic() < deadline:
-            self.assertTrue(s.window_visible(MENU_CLASS), "the menu closed by itself")
-            self.assertFalse(s.overlay_visible(), "the overlay came up while the menu was open")
-            time.sleep(0.15)
-        s.key("Escape")
-        wait_until(lambda: not s.window_visible(MENU_CLASS), timeout=5)
-        # The one posted message, held back until now, shows the overlay.
         s.wait_overlay(True, timeout=5)
+        self.assertFalse(s.window_visible(MENU_CLASS), "the overlay came up beneath the open menu")
+        overlay = s.find_window(MAIN_CLASS)
+        self.assertEqual((s.foreground_window() or (0,))[0], overlay, "the overlay came up without the foreground")
+        # The picture was grabbed with the menu off the screen: it is the screen from before the menu.
+        wait_until(lambda: s.screenshot() == before, timeout=5,
+                   message="the frozen picture is not the screen without the menu")
         s.press_in_overlay("Escape")
         s.wait_overlay(False)
         self.assertTrue(s.program_running())

@@ -163,6 +163,12 @@ void TTrayIcon::AdoptIcon(UniqueIcon image)
     logic_->SetIcon(Token(icon_.get()));
 }
 
+void TTrayIcon::CloseMenu()
+{
+    if (MenuOpen())
+        ::EndMenu();
+}
+
 HWND TTrayIcon::MenuWindow()
 {
     if (!menuWindow_.Handle())
