@@ -14,6 +14,17 @@ SCREENSHOTS = Path(__file__).resolve().parents[2] / "docs" / "screenshots"
 TRAY_TITLE = "^Wine System Tray$"
 
 
+def end_the_shells_tray_host(test: unittest.TestCase, s: WineSession) -> None:
+    """The shell's tray host cannot restart on a root desktop: it is ended by its PID, and a test
+    plays the shell that comes next with the probe."""
+    explorer = [pid for pid in s.session_pids()
+                if "explorer.exe" in Path(f"/proc/{pid}/cmdline").read_bytes().decode(errors="replace")]
+    test.assertTrue(explorer, "no explorer.exe in the session")
+    for pid in explorer:
+        subprocess.run(["kill", str(pid)], check=False)
+    wait_until(lambda: not s.x_windows(name=TRAY_TITLE), timeout=15, message="explorer did not end")
+
+
 class TrayIcon(unittest.TestCase):
 
     def setUp(self):
@@ -95,19 +106,41 @@ class TrayIcon(unittest.TestCase):
     def test_a_restarted_shell_gets_the_icon_again(self):
         s = self.s
         self.tray_cell()
-        # The shell's tray host cannot restart on a root desktop: end it and play the new shell.
-        explorer = [pid for pid in s.session_pids()
-                    if "explorer.exe" in Path(f"/proc/{pid}/cmdline").read_bytes().decode(errors="replace")]
-        self.assertTrue(explorer, "no explorer.exe in the session")
-        for pid in explorer:
-            subprocess.run(["kill", str(pid)], check=False)
-        wait_until(lambda: not s.x_windows(name=TRAY_TITLE), timeout=15, message="explorer did not end")
+        end_the_shells_tray_host(self, s)
         shell = s.probe_background("tray-shell", 20, name="tray-shell")
         shell.wait_for_line(r"^broadcast TaskbarCreated", timeout=15)
         added = shell.wait_for_line(r"^NIM_ADD .*callback=0xb054", timeout=15)
         self.assertRegex(added.string, r"uid=0 ")
         self.assertRegex(added.string, r"flags=0x7")
         self.assertIn("tip=Захват изображения", added.string)
+        self.assertTrue(s.program_running())
+
+
+class TrayAtLogon(unittest.TestCase):
+    """The program started before the shell can take its icon, as autostart at logon may."""
+
+    def setUp(self):
+        self.s = WineSession().start()
+
+    def tearDown(self):
+        self.s.close()
+
+    def test_an_icon_the_shell_refused_at_start_is_added_on_the_programs_own_timer(self):
+        s = self.s
+        end_the_shells_tray_host(self, s)
+        program = s.start_program(wait_ready=False)
+        wait_until(lambda: s.send_message(MAIN_CLASS, 0) is not None, timeout=30,
+                   message="the program did not come up")
+        self.assertIsNone(program.poll())
+        # A shell that comes up later, still too busy for the first add it gets, and that never
+        # broadcasts "TaskbarCreated": only the program's own retries can bring the icon.
+        shell = s.probe_background("tray-shell", 60, "quiet", "refuse=1", name="tray-shell")
+        shell.wait_for_line(r"^ready", timeout=15)
+        refused = shell.wait_for_line(r"^NIM_ADD .*callback=0xb054.* refused$", timeout=30)
+        added = shell.wait_for_line(r"^NIM_ADD .*callback=0xb054(?!.* refused$)", timeout=30)
+        self.assertGreater(shell.lines().index(added.string), shell.lines().index(refused.string))
+        self.assertIn("tip=Захват изображения", added.string)
+        self.assertFalse(any("broadcast" in line for line in shell.lines()))
         self.assertTrue(s.program_running())
 
 

@@ -47,7 +47,7 @@ constexpr Command Commands[] = {
     {L"clipboard-hold", probe::ClipboardHoldCommand, L"clipboard-hold <ms>             keep it open"},
     {L"clipboard-hold-click", probe::ClipboardHoldClickCommand,
      L"clipboard-hold-click <ms> <window> [s]  hold it across a left press, <ms> after the capture"},
-    {L"tray-shell", probe::TrayShellCommand, L"tray-shell [s]                  play Shell_TrayWnd, print requests"},
+    {L"tray-shell", probe::TrayShellCommand, L"tray-shell [s] [quiet] [refuse=N] play Shell_TrayWnd, print requests"},
     {L"notify-icon", probe::NotifyIconCommand, L"notify-icon <s> [tip]           an icon of its own"},
     {L"monitors", probe::MonitorsCommand, L"monitors                        left top right bottom primary|other device"},
     {L"screen", probe::ScreenCommand, L"screen                          cx cy, virtual left top width height, monitors"},
