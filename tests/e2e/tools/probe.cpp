@@ -39,6 +39,8 @@ constexpr Command Commands[] = {
     {L"hold-semaphore", probe::HoldSemaphoreCommand,
      L"hold-semaphore <name> <open|closed> [s]  held|refused, keeps it"},
     {L"clipboard-formats", probe::ClipboardFormatsCommand, L"clipboard-formats               id name per line"},
+    {L"clipboard-palette", probe::ClipboardPaletteCommand, L"clipboard-palette               CF_PALETTE's entries"},
+    {L"system-palette", probe::SystemPaletteCommand, L"system-palette                  the display's palette"},
     {L"clipboard-owner", probe::ClipboardOwnerCommand, L"clipboard-owner                 hwnd class title|none"},
     {L"clipboard-bitmap", probe::ClipboardBitmapCommand, L"clipboard-bitmap                width height bpp|none"},
     {L"clipboard-put-bitmap", probe::ClipboardPutBitmapCommand,
