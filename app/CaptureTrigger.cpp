@@ -20,6 +20,8 @@ void CaptureTrigger::MenuClosed()
     if (!waitingForMenu_)
         return;
     waitingForMenu_ = false;
+    // The grab must not find the menu still on the screen.
+    port_.WaitForScreenUpdate();
     Present();
 }
 

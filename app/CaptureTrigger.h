@@ -19,8 +19,11 @@ class CaptureTriggerPort {
 public:
     virtual ~CaptureTriggerPort() = default;
     virtual bool MenuOpen() = 0;
-    // Asks the open menu to close; it is off the screen once its loop has returned (MenuClosed).
+    // Asks the open menu to close; its window is gone once its loop has returned (MenuClosed).
     virtual void CloseMenu() = 0;
+    // Waits until the screen no longer shows a window just hidden: where the desktop is composed,
+    // the screen changes only with the next composed frame.
+    virtual void WaitForScreenUpdate() = 0;
     // Shows the overlay (or brings a visible one to the front) and asks for the foreground.
     virtual OverlayShowing ShowOverlay() = 0;
     // Hides the overlay without copying, as any other way out does.

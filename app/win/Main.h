@@ -4,6 +4,7 @@
 #include "app/CaptureHotKey.h"
 #include "app/CaptureTrigger.h"
 #include "app/OverlaySelection.h"
+#include "platform/win/ComposedFrame.h"
 #include "platform/win/Form.h"
 #include "platform/win/PictureControl.h"
 #include "platform/win/SessionNotifications.h"
@@ -67,6 +68,7 @@ private:
     // CaptureTriggerPort
     bool MenuOpen() override { return TrayIcon && TrayIcon->MenuOpen(); }
     void CloseMenu() override { TrayIcon->CloseMenu(); }
+    void WaitForScreenUpdate() override { WaitForComposedFrame(); }
     OverlayShowing ShowOverlay() override;
     void DismissOverlay() override { Selection.Deactivated(); }
     void RepostHotKey() override;

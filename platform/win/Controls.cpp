@@ -10,8 +10,6 @@
 
 namespace snaprill::win {
 
-namespace {
-
 bool FaceInstalled(const wchar_t* face)
 {
     LOGFONTW wanted{.lfCharSet = DEFAULT_CHARSET};
@@ -27,8 +25,6 @@ bool FaceInstalled(const wchar_t* face)
         reinterpret_cast<LPARAM>(&found), 0);
     return found;
 }
-
-} // namespace
 
 UniqueFont CreateUiFont(const wchar_t* face, int heightAt96, int dpi, int weight, bool underline)
 {

@@ -28,6 +28,7 @@ public:
         calls.push_back("close menu");
         // The menu's loop returns only after the handler that asked; MenuClosed comes then.
     }
+    void WaitForScreenUpdate() override { calls.push_back("wait for the screen"); }
     OverlayShowing ShowOverlay() override
     {
         calls.push_back(menuOpen ? "show under the open menu" : "show");
@@ -82,14 +83,14 @@ TEST(CaptureTrigger, AHotKeyWhileTheMenuIsOpenClosesItAndShowsTheOverlayOnceItIs
     EXPECT_TRUE(trigger.WaitingForMenu());
     desktop.menuOpen = false;
     trigger.MenuClosed();
-    EXPECT_EQ(desktop.calls, (Calls{"close menu", "show"}));
+    EXPECT_EQ(desktop.calls, (Calls{"close menu", "wait for the screen", "show"}));
     EXPECT_TRUE(desktop.overlayActive);
     EXPECT_FALSE(trigger.WaitingForMenu());
     EXPECT_EQ(desktop.postedHotKeys, 0) << "no hotkey is left to act on later, after a click elsewhere";
 
     // A menu closed by the user, with no hotkey pending, shows nothing.
     trigger.MenuClosed();
-    EXPECT_EQ(desktop.calls.size(), 2u);
+    EXPECT_EQ(desktop.calls.size(), 3u);
 }
 
 TEST(CaptureTrigger, ARefusedForegroundHidesTheOverlayAndTriesOnceMore)

@@ -5,6 +5,7 @@
 #include "hotkeys/HotKeyService.h"
 #include "hotkeys/win/HotKey_Frm.h"
 #include "platform/win/Application.h"
+#include "platform/win/Controls.h"
 #include "platform/win/Dpi.h"
 #include "settings/IniFile.h"
 #include "settings/win/Setting_Frm.h"
@@ -167,23 +168,6 @@ void RoundTrip(DialogForm& dialog, SIZE client96, SIZE client144, int fontHeight
     EXPECT_EQ(Layout(window), layout96) << "not back at the 96 DPI layout";
     EXPECT_EQ(FontHeight(layout96.back().first), font96);
     EXPECT_EQ(FontFace(layout96.back().first), L"MS Sans Serif");
-}
-
-bool FaceInstalled(const wchar_t* face)
-{
-    LOGFONTW wanted{.lfCharSet = DEFAULT_CHARSET};
-    lstrcpynW(wanted.lfFaceName, face, LF_FACESIZE);
-    bool found = false;
-    const HDC screen = ::GetDC(nullptr);
-    ::EnumFontFamiliesExW(
-        screen, &wanted,
-        [](const LOGFONTW*, const TEXTMETRICW*, DWORD, LPARAM flag) -> int {
-            *reinterpret_cast<bool*>(flag) = true;
-            return 0;
-        },
-        reinterpret_cast<LPARAM>(&found), 0);
-    ::ReleaseDC(nullptr, screen);
-    return found;
 }
 
 // Every Windows has "Microsoft Sans Serif"; Wine does not ship it, so the build puts a copy of a
