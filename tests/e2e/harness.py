@@ -32,6 +32,7 @@ Environment:
     SNAPRILL_PROBE          probe.exe (default: build/windows/tools/probe.exe, else the newest build/*/tools)
     SNAPRILL_PREFIX_CACHE   folder of the pristine prefix cache (default: build/e2e-prefix-cache); "0" disables it
     SNAPRILL_E2E_KEEP=1     keep each session's folder (logs, prefix) after the processes are ended
+    SNAPRILL_SCREENSHOTS    folder for the screenshots tests save (default: build/e2e-screenshots)
 """
 
 from __future__ import annotations
@@ -47,6 +48,7 @@ import os
 import queue
 import random
 import re
+import select
 import shutil
 import signal
 import struct
@@ -230,6 +232,15 @@ class Image:
         width, height = int(tokens[1]), int(tokens[2])
         pos += 1  # the single whitespace after maxval
         return Image(width, height, data[pos:pos + width * height * 3])
+
+
+def screenshot_path(name: str) -> Path:
+    """Where a test saves the screenshot it takes: in $SNAPRILL_SCREENSHOTS when set (tools/screenshots
+    points it at the README's docs/screenshots), else in build/e2e-screenshots, so that a test run
+    never writes over a tracked file."""
+    folder = Path(os.environ.get("SNAPRILL_SCREENSHOTS") or ROOT / "build" / "e2e-screenshots")
+    folder.mkdir(parents=True, exist_ok=True)
+    return folder / name
 
 
 def _mask_shift(mask: int) -> tuple[int, int]:
@@ -500,6 +511,21 @@ def _end_process(process: subprocess.Popen, grace: float = 2.0) -> None:
             process.kill()
         with contextlib.suppress(subprocess.TimeoutExpired):
             process.wait(timeout=5)
+
+
+def _read_line(fd: int, timeout: float) -> Optional[str]:
+    """The first line written to a pipe, without its end; None at end of file or at the timeout."""
+    deadline = time.monotonic() + timeout
+    data = b""
+    while not data.endswith(b"\n"):
+        remaining = deadline - time.monotonic()
+        if remaining <= 0 or not select.select([fd], [], [], remaining)[0]:
+            return None
+        chunk = os.read(fd, 64)
+        if not chunk:
+            return None
+        data += chunk
+    return data.decode("ascii", "replace").strip()
 
 
 class BackgroundProcess:
@@ -852,22 +878,28 @@ class WineSession:
         safe = re.sub(r"[^A-Za-z0-9_.-]+", "_", name)[:40]
         return open(self.session_dir / "logs" / f"{self._log_counter:03d}-{safe}.log", "wb")
 
-    def _x_server_command(self, number: int) -> list[str]:
+    def _x_server_command(self, number: int, ready_fd: int) -> list[str]:
+        # -displayfd: the server writes its display number to that descriptor once it accepts
+        # clients, so readiness is learnt from this very server, never from another one that
+        # answers on the same number.
         if self.server == "xvfb":
-            return ["Xvfb", f":{number}", "-screen", "0", self.screen, "-nolisten", "tcp", "-noreset"]
+            return ["Xvfb", f":{number}", "-displayfd", str(ready_fd), "-screen", "0", self.screen,
+                    "-nolisten", "tcp", "-noreset"]
         # The server binary itself, not Debian's console wrapper, so that it also starts without a
         # console and for a user who is not root. An empty configuration folder keeps the
         # machine's own snippets out; the log goes beside the session's other logs.
         binary = "/usr/lib/xorg/Xorg" if Path("/usr/lib/xorg/Xorg").exists() else "Xorg"
         empty = self.session_dir / "xorg.conf.d"
         empty.mkdir(exist_ok=True)
-        return [binary, f":{number}", "-config", str(XORG_DUMMY_CONFIG), "-configdir", str(empty),
-                "-logfile", str(self.session_dir / "logs" / f"xorg-{number}.log"), "-nolisten", "tcp",
-                "-noreset", "-novtswitch", "-sharevts"]
+        return [binary, f":{number}", "-displayfd", str(ready_fd), "-config", str(XORG_DUMMY_CONFIG),
+                "-configdir", str(empty), "-logfile", str(self.session_dir / "logs" / f"xorg-{number}.log"),
+                "-nolisten", "tcp", "-noreset", "-novtswitch", "-sharevts"]
 
     def _start_x_server(self) -> None:
         # Numbers from 100 up stay clear of the displays people pick by hand; a random start keeps
-        # parallel runs apart, and a lost race for a number just moves on to the next one.
+        # parallel runs apart. The claim itself is the server's: its lock file is made atomically
+        # (a hard link), so of two servers started on one number the second ends at once, and
+        # this session moves on to the next number.
         start = random.randint(0, 799)
         candidates = [100 + (start + i) % 800 for i in range(800)]
         tried = 0
@@ -878,24 +910,28 @@ class WineSession:
                 continue
             tried += 1
             log = self._log_file(f"{self.server}-{number}")
-            process = subprocess.Popen(self._x_server_command(number), stdout=log, stderr=subprocess.STDOUT,
-                                       stdin=subprocess.DEVNULL, preexec_fn=_death_signal_hook())
-            log.close()
-            deadline = time.monotonic() + 15
-            while process.poll() is None and time.monotonic() < deadline:
-                probe = subprocess.run(["xdpyinfo", "-display", f":{number}"], stdout=subprocess.DEVNULL,
-                                       stderr=subprocess.DEVNULL, timeout=10)
-                if probe.returncode == 0 and process.poll() is None:
-                    self.x_server = process
-                    self._processes.append(process)
-                    self.display_number = number
-                    self.display = f":{number}"
-                    if self.server == "dummy":
-                        self._xrandr("--output", DUMMY_OUTPUTS[0], "--primary", "--mode",
-                                     f"{self.screen_width}x{self.screen_height}")
-                    return
-                time.sleep(0.05)
-            _end_process(process)  # lost a race for that number, or it hung: try the next one
+            ready_read, ready_write = os.pipe()
+            try:
+                process = subprocess.Popen(self._x_server_command(number, ready_write), stdout=log,
+                                           stderr=subprocess.STDOUT, stdin=subprocess.DEVNULL,
+                                           pass_fds=(ready_write,), preexec_fn=_death_signal_hook())
+            finally:
+                os.close(ready_write)
+                log.close()
+            try:
+                answer = _read_line(ready_read, timeout=30)
+            finally:
+                os.close(ready_read)
+            if answer == str(number) and process.poll() is None:
+                self.x_server = process
+                self._processes.append(process)
+                self.display_number = number
+                self.display = f":{number}"
+                if self.server == "dummy":
+                    self._xrandr("--output", DUMMY_OUTPUTS[0], "--primary", "--mode",
+                                 f"{self.screen_width}x{self.screen_height}")
+                return
+            _end_process(process)  # another server holds that number, or it hung: try the next one
         raise HarnessError(f"could not start {'Xvfb' if self.server == 'xvfb' else 'Xorg'} on any free display")
 
     def _prepare_prefix(self) -> None:

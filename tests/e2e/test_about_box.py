@@ -8,9 +8,8 @@ from pathlib import Path
 
 sys.path.insert(0, str(Path(__file__).resolve().parent))
 
-from harness import APP_CLASS, WS_EX_TOPMOST, WineSession, project_version, wait_until  # noqa: E402
-
-SCREENSHOTS = Path(__file__).resolve().parents[2] / "docs" / "screenshots"
+from harness import (APP_CLASS, WS_EX_TOPMOST, WineSession, project_version, screenshot_path,  # noqa: E402
+                     wait_until)
 
 ABOUT_CLASS = "TAboutBox"
 
@@ -89,8 +88,7 @@ class AboutBox(unittest.TestCase):
 
         shot = s.screenshot()
         left, top, right, bottom = box.rect
-        SCREENSHOTS.mkdir(parents=True, exist_ok=True)
-        shot.crop(left, top, right, bottom).save_png(SCREENSHOTS / "about.png")
+        shot.crop(left, top, right, bottom).save_png(screenshot_path("about.png"))
 
         def colours_in(label):
             l, t, r, b = label.rect

@@ -10,13 +10,12 @@ from pathlib import Path
 
 sys.path.insert(0, str(Path(__file__).resolve().parent))
 
-from harness import COVER_WINDOW_COLOUR, MAIN_CLASS, WineSession, wait_until  # noqa: E402
+from harness import COVER_WINDOW_COLOUR, MAIN_CLASS, WineSession, screenshot_path, wait_until  # noqa: E402
 
 WM_MOUSEMOVE = 0x0200
 WM_LBUTTONDOWN = 0x0201
 MK_LBUTTON = 0x0001
 
-SCREENSHOTS = Path(__file__).resolve().parents[2] / "docs" / "screenshots"
 SELECTION_CURSOR = Path(__file__).resolve().parents[2] / "res" / "MYCURSOR1.cur"
 
 
@@ -121,8 +120,7 @@ class CaptureSession(unittest.TestCase):
                 self.assertEqual(changed_pixels(before, framed, (0, 0, 200, 120)), perimeter(10, 10, 110, 60))
                 self.assertEqual(framed.pixel(10, 10), inverted(before.pixel(10, 10)))
                 if start == (10, 10):
-                    SCREENSHOTS.mkdir(parents=True, exist_ok=True)
-                    framed.crop(0, 0, 400, 250).save_png(SCREENSHOTS / "overlay-frame.png")
+                    framed.crop(0, 0, 400, 250).save_png(screenshot_path("overlay-frame.png"))
                 self.confirm()
                 image = s.clipboard_image()
                 self.assertIsNotNone(image, "no bitmap on the clipboard")

@@ -9,9 +9,7 @@ from pathlib import Path
 
 sys.path.insert(0, str(Path(__file__).resolve().parent))
 
-from harness import MAIN_CLASS, WineSession, wait_until  # noqa: E402
-
-SCREENSHOTS = Path(__file__).resolve().parents[2] / "docs" / "screenshots"
+from harness import MAIN_CLASS, WineSession, screenshot_path, wait_until  # noqa: E402
 
 SETTING_CLASS = "TFrmSetting"
 SHORTCUT_CLASS = "TFrmShortCut"
@@ -71,7 +69,7 @@ class ScaledDisplay:
 
     def screenshot_of(self, window, name):
         if self.screenshots:
-            self.session.save_window_screenshot(window, SCREENSHOTS / name)
+            self.session.save_window_screenshot(window, screenshot_path(name))
 
     # ---- checks ---------------------------------------------------------------------------
 

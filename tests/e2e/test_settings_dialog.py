@@ -13,9 +13,7 @@ from pathlib import Path
 sys.path.insert(0, str(Path(__file__).resolve().parent))
 
 from harness import (APP_CLASS, AUTOSTART_VALUE, MAIN_CLASS, RUN_KEY, WS_EX_TOPMOST,  # noqa: E402
-                     WineSession, wait_until)
-
-SCREENSHOTS = Path(__file__).resolve().parents[2] / "docs" / "screenshots"
+                     WineSession, screenshot_path, wait_until)
 
 SETTING_CLASS = "TFrmSetting"
 SHORTCUT_CLASS = "TFrmShortCut"
@@ -122,7 +120,7 @@ class DialogSession(unittest.TestCase):
         return True
 
     def screenshot_of(self, window, name):
-        self.session.save_window_screenshot(window, SCREENSHOTS / name)
+        self.session.save_window_screenshot(window, screenshot_path(name))
 
     # ---- the settings dialog -----------------------------------------------------------------
 

@@ -8,9 +8,9 @@ from pathlib import Path
 
 sys.path.insert(0, str(Path(__file__).resolve().parent))
 
-from harness import CAPTURE_HOTKEY_ID, MAIN_CLASS, MENU_CLASS, WM_HOTKEY, WineSession, wait_until  # noqa: E402
+from harness import (CAPTURE_HOTKEY_ID, MAIN_CLASS, MENU_CLASS, WM_HOTKEY, WineSession,  # noqa: E402
+                     screenshot_path, wait_until)
 
-SCREENSHOTS = Path(__file__).resolve().parents[2] / "docs" / "screenshots"
 TRAY_TITLE = "^Wine System Tray$"
 
 
@@ -45,8 +45,7 @@ class TrayIcon(unittest.TestCase):
         rect = self.open_menu()
         left, top, right, bottom = rect
         shot = s.screenshot()
-        SCREENSHOTS.mkdir(parents=True, exist_ok=True)
-        shot.crop(0, 0, max(right + 10, 200), bottom + 10).save_png(SCREENSHOTS / "tray-menu.png")
+        shot.crop(0, 0, max(right + 10, 200), bottom + 10).save_png(screenshot_path("tray-menu.png"))
         # The menu shows three commands and a separator: four bands of text or line.
         menu = shot.crop(left + 2, top + 2, right - 2, bottom - 2)
         background = menu.pixel(1, 1)
