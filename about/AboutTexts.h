@@ -14,7 +14,7 @@ inline constexpr std::wstring_view WebSiteShown = L"www.velmorta.example";
 inline constexpr std::wstring_view WebSiteOpened = L"https://www.velmorta.example/";
 inline constexpr std::wstring_view CopyrightLine = L"Copyright \u00A9 2026 Velmorta";
 
-// The values GetVersionEx reports, as the Windows version line needs them.
+// The system's version record, as the Windows version line needs it.
 struct OsVersion {
     uint32_t platformId = 0;
     uint32_t major = 0;

@@ -324,9 +324,9 @@ def measure_start(b: Bench, s: WineSession) -> list[Row]:
                         f"{ours.median - ref.median:+.2f} ms", "", "breakdown"))
         if key == PROCESS_START:
             imports = median("minimal + imports traced", key)
-            rows.append(Row("Start-up step: … of it the manifest, the resources and version.dll (the minimal "
-                            "program with the program's resources and its one further import; comctl32 is "
-                            "loaded with the first dialog)", "", "minimal + these: " + imports.text("ms", 2),
+            rows.append(Row("Start-up step: … of it the manifest and the resources (the minimal program with "
+                            "the program's resources; comctl32 and version.dll are loaded with the first "
+                            "dialog)", "", "minimal + these: " + imports.text("ms", 2),
                             f"{imports.median - ref.median:+.2f} ms", "", "breakdown"))
     return rows
 

@@ -1,5 +1,7 @@
 #include "about/win/SystemInfo.h"
 
+#include "platform/win/WindowsVersion.h"
+
 #include <windows.h>
 
 #include <iterator>
@@ -9,24 +11,8 @@ namespace snaprill::win {
 OsVersion CurrentOsVersion()
 {
     OSVERSIONINFOW info{};
-    info.dwOSVersionInfoSize = sizeof(info);
-    // GetVersionEx is deprecated because it reports no newer Windows than the executable's manifest
-    // declares support for (supportedOS); the program's manifest declares the current ones, so what
-    // it reports is the truth.
-#if defined(_MSC_VER)
-#pragma warning(push)
-#pragma warning(disable : 4996)
-#elif defined(__GNUC__)
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wdeprecated-declarations"
-#endif
-    if (!::GetVersionExW(&info))
+    if (!ReadWindowsVersion(info))
         return OsVersion{};
-#if defined(_MSC_VER)
-#pragma warning(pop)
-#elif defined(__GNUC__)
-#pragma GCC diagnostic pop
-#endif
     return OsVersion{
         .platformId = info.dwPlatformId,
         .major = info.dwMajorVersion,

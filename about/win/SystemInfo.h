@@ -7,7 +7,8 @@
 
 namespace snaprill::win {
 
-// The Windows version as GetVersionEx reports it; all zero in the (never seen) case that it fails.
+// The Windows version the system records (platform/win/WindowsVersion.h); all zero in the (never
+// seen) case that it cannot be read.
 OsVersion CurrentOsVersion();
 
 // The total physical memory in bytes, 64 bits wide so that 4 GB and more show as they are; 0 if the

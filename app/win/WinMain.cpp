@@ -3,6 +3,7 @@
 #include "app/InstanceMarker.h"
 #include "app/win/Main.h"
 #include "platform/win/Application.h"
+#include "platform/win/SystemLibrary.h"
 #include "platform/ErrorBoundary.h"
 #include "res/resource.h"
 
@@ -13,6 +14,11 @@
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int)
 {
     using namespace snaprill::win;
+
+    // Before anything can load a library: later loads look in the system folder only, never beside
+    // the executable or in the current folder. (What the import table names is loaded before this
+    // line runs, which is why it names KnownDLLs only.)
+    RestrictLibrarySearchToSystemFolder();
 
     // Only its existence is used; the end of the process closes the handle.
     const HANDLE instanceMarker = ::CreateSemaphoreW(nullptr, 0, 1, L"Velmorta Snaprill");

@@ -4,25 +4,16 @@
 // loop. The driver times it to the same signs of readiness as the program: the icon request has
 // reached the shell and the combination is held.
 //
-// Built once more with BENCH_PROGRAM_IMPORTS, together with the program's resources: the same, with
-// the program's manifest (common controls 6, DPI awareness) and the one system DLL the program
-// imports beyond those the minimal program loads anyway (version; advapi32 and gdi32 come with
-// shell32 and user32), for the start-up breakdown.
+// Built once more together with the program's resources: the same, with the program's manifest
+// (common controls 6, DPI awareness), for the start-up breakdown. The program imports no DLL beyond
+// those the minimal program loads anyway (advapi32 and gdi32 come with shell32 and user32).
 #include <windows.h>
 #include <shellapi.h>
-#ifdef BENCH_PROGRAM_IMPORTS
-#include <winver.h>
-#endif
 
 namespace {
 
 constexpr UINT IconCallbackMessage = WM_APP + 1;
 constexpr int CaptureHotKeyId = 170;
-
-#ifdef BENCH_PROGRAM_IMPORTS
-// Referenced, never called: the loader then loads the DLL at start, as it does for the program.
-[[maybe_unused]] void* volatile programImport = reinterpret_cast<void*>(&::GetFileVersionInfoSizeW);
-#endif
 
 LRESULT CALLBACK MinimalProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) noexcept
 {

@@ -1,6 +1,7 @@
 #include "platform/win/CommonControls.h"
 
 #include "platform/win/SystemError.h"
+#include "platform/win/SystemLibrary.h"
 
 namespace snaprill::win {
 namespace {
@@ -15,18 +16,17 @@ struct CommonControlsLibrary {
 template <typename Function>
 void Resolve(HMODULE library, const char* name, Function& function)
 {
-    function = reinterpret_cast<Function>(reinterpret_cast<void*>(::GetProcAddress(library, name)));
+    function = LibraryFunction<Function>(library, name);
     if (!function)
         ThrowLastError();
 }
 
 CommonControlsLibrary LoadLibraryOnce()
 {
-    // Only from the system folder; the activation context still redirects it to version 6. Windows 7
-    // without the update that brought the search flags refuses the flag: then by name.
-    HMODULE library = ::LoadLibraryExW(L"comctl32.dll", nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32);
-    if (!library && ::GetLastError() == ERROR_INVALID_PARAMETER)
-        library = ::LoadLibraryW(L"comctl32.dll");
+    // Only from the system folder. The manifest's dependency on version 6 puts the request through
+    // the activation context first, which names the side-by-side copy of Windows: a comctl32.dll
+    // beside the executable is never the one loaded.
+    const HMODULE library = LoadSystemLibrary(L"comctl32.dll");
     if (!library)
         ThrowLastError();
     CommonControlsLibrary functions;

@@ -2,6 +2,7 @@
 
 #include "common/Dpi.h"
 #include "platform/win/Handles.h"
+#include "platform/win/SystemLibrary.h"
 
 namespace snaprill::win {
 namespace {
@@ -10,8 +11,7 @@ namespace {
 template <typename Function>
 Function User32Function(const char* name) noexcept
 {
-    const HMODULE user32 = ::GetModuleHandleW(L"user32.dll");
-    return user32 ? reinterpret_cast<Function>(reinterpret_cast<void (*)()>(::GetProcAddress(user32, name))) : nullptr;
+    return LibraryFunction<Function>(::GetModuleHandleW(L"user32.dll"), name);
 }
 
 using GetDpiForWindowFunction = UINT(WINAPI*)(HWND);
@@ -24,11 +24,7 @@ using GetDpiForMonitorFunction = HRESULT(WINAPI*)(HMONITOR, int, UINT*, UINT*);
 GetDpiForMonitorFunction GetDpiForMonitorOrNull() noexcept
 {
     static const GetDpiForMonitorFunction function = []() -> GetDpiForMonitorFunction {
-        const HMODULE shcore = ::LoadLibraryExW(L"shcore.dll", nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32);
-        if (!shcore)
-            return nullptr;
-        return reinterpret_cast<GetDpiForMonitorFunction>(
-            reinterpret_cast<void (*)()>(::GetProcAddress(shcore, "GetDpiForMonitor")));
+        return LibraryFunction<GetDpiForMonitorFunction>(LoadSystemLibrary(L"shcore.dll"), "GetDpiForMonitor");
     }();
     return function;
 }

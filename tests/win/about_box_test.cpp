@@ -2,6 +2,7 @@
 #include "about/AboutTexts.h"
 #include "platform/win/Application.h"
 #include "platform/win/Controls.h"
+#include "platform/win/WindowsVersion.h"
 
 #include <windows.h>
 
@@ -43,15 +44,7 @@ SIZE SizeOf(HWND control)
 std::wstring ExpectedWindowsLine()
 {
     OSVERSIONINFOW info{};
-    info.dwOSVersionInfoSize = sizeof(info);
-#if defined(__GNUC__)
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wdeprecated-declarations"
-#endif
-    ::GetVersionExW(&info); // the call the about box makes, deprecated for the same reason
-#if defined(__GNUC__)
-#pragma GCC diagnostic pop
-#endif
+    EXPECT_TRUE(ReadWindowsVersion(info));
     const std::wstring servicePack = info.szCSDVersion;
     return L"Windows NT " + std::to_wstring(info.dwMajorVersion) + L"." + std::to_wstring(info.dwMinorVersion) +
            L" (Build " + std::to_wstring(info.dwBuildNumber) + (servicePack.empty() ? L"" : L": " + servicePack) +

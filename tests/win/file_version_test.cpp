@@ -5,6 +5,7 @@
 #include "tests/win/ProjectVersion.h"
 
 #include <windows.h>
+#include <winver.h>
 
 #include <gtest/gtest.h>
 

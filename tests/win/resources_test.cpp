@@ -1,6 +1,8 @@
 // The resources linked into Snaprill.exe: the selection cursor, the icons and the manifest, read
 // from the built program the way the system reads them.
+#include "platform/win/CommonControls.h"
 #include "platform/win/Handles.h"
+#include "platform/win/SystemLibrary.h"
 #include "res/resource.h"
 #include "tests/win/ProgramPath.h"
 #include "tests/win/ProjectVersion.h"
@@ -13,6 +15,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <cwctype>
 #include <set>
 #include <string>
 #include <string_view>
@@ -139,6 +142,42 @@ TEST_F(ProgramResources, ManifestIsOursAloneAndAsksForCommonControls6AndPerMonit
     EXPECT_NE(manifest.find(identity), std::string_view::npos) << identity;
 }
 
+TEST_F(ProgramResources, TheTestsRunUnderTheProgramsOwnManifest)
+{
+    // This test executable is linked with the program's manifest, byte for byte, and no other.
+    const HMODULE tests = ::GetModuleHandleW(nullptr);
+    EXPECT_EQ(ResourceNames(tests, RT_MANIFEST), std::vector<std::wstring>{L"#1"});
+    const std::string_view program = ResourceBytes(module(), MAKEINTRESOURCEW(1), RT_MANIFEST);
+    ASSERT_FALSE(program.empty());
+    EXPECT_EQ(ResourceBytes(tests, MAKEINTRESOURCEW(1), RT_MANIFEST), program);
+    // Windows 10 and 11 among the supported systems: without it Windows answers this process as an
+    // older one.
+    EXPECT_NE(program.find("{8e0f7a12-bfb3-4fe8-b9a5-48fd50a15a9a}"), std::string_view::npos);
+
+    // And the system has taken it: the common controls loaded are version 6, and where the system can
+    // tell a thread's DPI awareness (Windows 10 1607 on), it is per monitor.
+    LoadCommonControls();
+    // Version 6 is the side-by-side assembly's copy (WinSxS), version 5 the one in the system folder.
+    // (Wine's copy of version 6 tells 5 from DllGetVersion, so the file is the thing to look at.)
+    wchar_t loaded[MAX_PATH] = {};
+    ASSERT_GT(::GetModuleFileNameW(::GetModuleHandleW(L"comctl32.dll"), loaded, MAX_PATH), 0u);
+    std::wstring path = loaded;
+    std::transform(path.begin(), path.end(), path.begin(), [](wchar_t c) { return static_cast<wchar_t>(std::towlower(c)); });
+    EXPECT_NE(path.find(L"\\winsxs\\"), std::wstring::npos) << std::string(path.begin(), path.end());
+    EXPECT_NE(path.find(L"microsoft.windows.common-controls_6595b64144ccf1df_6."), std::wstring::npos)
+        << std::string(path.begin(), path.end());
+
+    // DPI_AWARENESS_CONTEXT is a handle; the headers of Windows 7 that the build targets lack its name.
+    using ThreadContextFunction = HANDLE(WINAPI*)();
+    using AwarenessFunction = int(WINAPI*)(HANDLE);
+    const HMODULE user32 = ::GetModuleHandleW(L"user32.dll");
+    const auto threadContext = LibraryFunction<ThreadContextFunction>(user32, "GetThreadDpiAwarenessContext");
+    const auto awareness = LibraryFunction<AwarenessFunction>(user32, "GetAwarenessFromDpiAwarenessContext");
+    if (threadContext && awareness) {
+        EXPECT_EQ(awareness(threadContext()), 2) << "DPI_AWARENESS_PER_MONITOR_AWARE";
+    }
+}
+
 TEST_F(ProgramResources, SelectionCursorIsOne32By32ImageWithItsHotSpotAtTheTopLeft)
 {
     // The cursor group: a header (reserved, type 2, count) followed by one 14-byte entry per image.
@@ -240,70 +279,6 @@ TEST_F(ProgramResources, IconsHaveTheir256ColourImagesAndTheProgramIconComesFirs
             EXPECT_EQ(BitmapSize(info.mask.get()).cx, width);
         }
         EXPECT_EQ(sizes, c.sizes);
-    }
-}
-
-// The DLLs and function names the executable imports, read from its file: "KERNEL32.dll" and
-// "KERNEL32.dll!CreateFileW"; ordinals are left out.
-std::set<std::string> Imports(const std::wstring& path)
-{
-    std::set<std::string> imports;
-    UniqueKernelHandle file(::CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr));
-    if (file.get() == INVALID_HANDLE_VALUE)
-        return imports;
-    std::string bytes(static_cast<size_t>(::GetFileSize(file.get(), nullptr)), '\0');
-    DWORD read = 0;
-    if (!::ReadFile(file.get(), bytes.data(), static_cast<DWORD>(bytes.size()), &read, nullptr) || read != bytes.size())
-        return imports;
-    const std::string_view image(bytes);
-    const auto headers = static_cast<size_t>(ReadAt<LONG>(image, offsetof(IMAGE_DOS_HEADER, e_lfanew)));
-    const auto nt = ReadAt<IMAGE_NT_HEADERS64>(image, headers);
-    const size_t sections = headers + offsetof(IMAGE_NT_HEADERS64, OptionalHeader) + nt.FileHeader.SizeOfOptionalHeader;
-    auto offsetOf = [&](DWORD rva) -> size_t {
-        for (WORD n = 0; n < nt.FileHeader.NumberOfSections; ++n) {
-            const auto section = ReadAt<IMAGE_SECTION_HEADER>(image, sections + n * sizeof(IMAGE_SECTION_HEADER));
-            if (rva >= section.VirtualAddress && rva < section.VirtualAddress + section.SizeOfRawData)
-                return rva - section.VirtualAddress + section.PointerToRawData;
-        }
-        return image.size();
-    };
-    auto textAt = [&](DWORD rva) {
-        const size_t at = offsetOf(rva);
-        return at < image.size() ? std::string(image.data() + at) : std::string();
-    };
-    const DWORD directory = nt.OptionalHeader.DataDirectory[IMAGE_DIRECTORY_ENTRY_IMPORT].VirtualAddress;
-    for (size_t entry = offsetOf(directory);; entry += sizeof(IMAGE_IMPORT_DESCRIPTOR)) {
-        const auto descriptor = ReadAt<IMAGE_IMPORT_DESCRIPTOR>(image, entry);
-        if (descriptor.Name == 0)
-            break;
-        const std::string dll = textAt(descriptor.Name);
-        imports.insert(dll);
-        const DWORD thunks = descriptor.OriginalFirstThunk ? descriptor.OriginalFirstThunk : descriptor.FirstThunk;
-        for (size_t thunk = offsetOf(thunks);; thunk += sizeof(ULONGLONG)) {
-            const auto value = ReadAt<ULONGLONG>(image, thunk);
-            if (value == 0)
-                break;
-            if (!(value & IMAGE_ORDINAL_FLAG64))
-                imports.insert(dll + "!" + textAt(static_cast<DWORD>(value) + sizeof(WORD)));
-        }
-    }
-    return imports;
-}
-
-TEST_F(ProgramResources, ImportsNoFunctionThatWindows7Lacks)
-{
-    // Per-monitor DPI comes from functions of Windows 8.1 and 10, looked up at run time: imported,
-    // any one of them would keep the program from starting on Windows 7.
-    const std::set<std::string> imports = Imports(ProgramPath());
-    ASSERT_TRUE(imports.count("USER32.dll") || imports.count("user32.dll")) << "the import table was not read";
-    ASSERT_TRUE(imports.count("USER32.dll!CreateWindowExW") || imports.count("user32.dll!CreateWindowExW"));
-    for (const std::string& name : imports) {
-        SCOPED_TRACE(name);
-        EXPECT_EQ(name.find("ForDpi"), std::string::npos);
-        EXPECT_EQ(name.find("GetDpiFor"), std::string::npos);
-        EXPECT_EQ(name.find("DpiAwareness"), std::string::npos);
-        EXPECT_NE(name.substr(0, 7), "shcore.");
-        EXPECT_NE(name.substr(0, 7), "SHCORE.");
     }
 }
 

@@ -226,26 +226,78 @@ TEST(ModuleFileName, IsTheWholePathOfTheRunningExecutable)
     EXPECT_EQ(SettingsFilePath(ModuleFileName()), expected.substr(0, expected.find_last_of(L'\\') + 1) + L"Setting.ini");
 }
 
-// The real HKLM Run key; whatever "Snaprill" held before the test is put back afterwards.
-class AutostartRegistry : public testing::Test {
-protected:
-    void SetUp() override { saved_ = ReadRunValue(); }
-    void TearDown() override
+// HKEY_LOCAL_MACHINE, for this process only, mapped to a private key under HKEY_CURRENT_USER
+// (RegOverridePredefKey) that holds its own Run key: the code under test opens the machine-wide key
+// exactly as the program does, and the machine's real Run key is never read or written. A marker
+// value in the private Run key shows, through HKEY_LOCAL_MACHINE, that the mapping is in force.
+class RedirectedMachineKey {
+public:
+    RedirectedMachineKey()
+    {
+        ::RegDeleteTreeW(HKEY_CURRENT_USER, path_.c_str()); // left over by a run that was killed
+        if (::RegCreateKeyExW(HKEY_CURRENT_USER, path_.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, root_.put(),
+                              nullptr) != ERROR_SUCCESS)
+            return;
+        UniqueKey run;
+        if (::RegCreateKeyExW(root_.get(), RunKeyPath, 0, nullptr, 0, KEY_SET_VALUE, nullptr, run.put(), nullptr) !=
+                ERROR_SUCCESS ||
+            ::RegSetValueExW(run.get(), MarkerName, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&MarkerData),
+                             sizeof(MarkerData)) != ERROR_SUCCESS)
+            return;
+        overridden_ = ::RegOverridePredefKey(HKEY_LOCAL_MACHINE, root_.get()) == ERROR_SUCCESS;
+    }
+    ~RedirectedMachineKey()
+    {
+        if (overridden_)
+            ::RegOverridePredefKey(HKEY_LOCAL_MACHINE, nullptr);
+        root_.reset();
+        ::RegDeleteTreeW(HKEY_CURRENT_USER, path_.c_str());
+        ::RegDeleteKeyW(HKEY_CURRENT_USER, Parent); // only once no other run's key is under it
+    }
+    RedirectedMachineKey(const RedirectedMachineKey&) = delete;
+    RedirectedMachineKey& operator=(const RedirectedMachineKey&) = delete;
+
+    // Whether HKEY_LOCAL_MACHINE's Run key is the private one: its marker is seen through it.
+    static bool InForce()
     {
         UniqueKey key;
-        ASSERT_EQ(::RegOpenKeyExW(HKEY_LOCAL_MACHINE, RunKeyPath, 0, KEY_SET_VALUE, key.put()), ERROR_SUCCESS);
-        if (saved_)
-            ::RegSetValueExW(key.get(), AutostartValueName, 0, saved_->type, saved_->data.data(),
-                             static_cast<DWORD>(saved_->data.size()));
-        else
-            ::RegDeleteValueW(key.get(), AutostartValueName);
+        DWORD data = 0;
+        DWORD size = sizeof(data);
+        return ::RegOpenKeyExW(HKEY_LOCAL_MACHINE, RunKeyPath, 0, KEY_QUERY_VALUE, key.put()) == ERROR_SUCCESS &&
+               ::RegQueryValueExW(key.get(), MarkerName, nullptr, nullptr, reinterpret_cast<BYTE*>(&data), &size) ==
+                   ERROR_SUCCESS &&
+               data == MarkerData;
+    }
+
+    // The private key that stands for HKEY_LOCAL_MACHINE, read past the mapping.
+    HKEY root() const noexcept { return root_.get(); }
+
+private:
+    static constexpr wchar_t Parent[] = L"Software\\Snaprill tests";
+    static constexpr wchar_t MarkerName[] = L"Snaprill tests: the machine key is redirected";
+    static constexpr DWORD MarkerData = 0x5AC0FFEE;
+    const std::wstring path_ = std::wstring(Parent) + L"\\machine " + std::to_wstring(::GetCurrentProcessId());
+    UniqueKey root_;
+    bool overridden_ = false;
+};
+
+// The autostart entry against the real registry functions, on the redirected machine key.
+class AutostartRegistry : public testing::Test {
+protected:
+    // Every test body writes; none runs unless the mapping is in force.
+    void SetUp() override
+    {
+        ASSERT_TRUE(RedirectedMachineKey::InForce())
+            << "HKEY_LOCAL_MACHINE is not redirected: no test may write the machine's Run key";
     }
 
     struct RunValue { DWORD type = 0; std::vector<BYTE> data; };
-    static std::optional<RunValue> ReadRunValue()
+    // The "Snaprill" value of the Run key under `machine` (HKEY_LOCAL_MACHINE as the process sees it,
+    // unless another root is given).
+    static std::optional<RunValue> ReadRunValue(HKEY machine = HKEY_LOCAL_MACHINE)
     {
         UniqueKey key;
-        if (::RegOpenKeyExW(HKEY_LOCAL_MACHINE, RunKeyPath, 0, KEY_QUERY_VALUE, key.put()) != ERROR_SUCCESS)
+        if (::RegOpenKeyExW(machine, RunKeyPath, 0, KEY_QUERY_VALUE, key.put()) != ERROR_SUCCESS)
             return std::nullopt;
         RunValue value;
         DWORD size = 0;
@@ -259,12 +311,19 @@ protected:
         return value;
     }
 
+    RedirectedMachineKey machine; // made before the registry objects, undone after them
     Win32RegistryService registry;
     AutostartEntry entry{registry};
-
-private:
-    std::optional<RunValue> saved_;
 };
+
+TEST_F(AutostartRegistry, WritesThroughTheMachineKeyLandInThePrivateCopy)
+{
+    EXPECT_FALSE(ReadRunValue(machine.root())) << "the private Run key starts without the value";
+    entry.SwitchOn(L"C:\\x\\Snaprill.exe");
+    ASSERT_TRUE(ReadRunValue(machine.root())) << "a write through HKEY_LOCAL_MACHINE went elsewhere";
+    entry.SwitchOff();
+    EXPECT_FALSE(ReadRunValue(machine.root()));
+}
 
 TEST_F(AutostartRegistry, SwitchOnStoresTheQuotedPathAndSwitchOffRemovesIt)
 {
@@ -314,14 +373,12 @@ TEST_F(AutostartRegistry, EachOperationOpensTheKeyWithOnlyTheRightsItNeeds)
     EXPECT_TRUE(queryKey->HasValue(AutostartValueName));
 }
 
-TEST(Win32RegistryService, AMissingKeyIsNeverCreated)
+TEST_F(AutostartRegistry, AMissingKeyIsNeverCreated)
 {
-    const std::wstring missing = L"Software\\Snaprill test key that does not exist " +
-                                 std::to_wstring(::GetCurrentProcessId());
-    Win32RegistryService registry;
+    const std::wstring missing = L"Software\\Snaprill test key that does not exist";
     EXPECT_FALSE(registry.OpenMachineKey(missing, RegistryAccess::Set));
     UniqueKey key;
-    EXPECT_NE(::RegOpenKeyExW(HKEY_LOCAL_MACHINE, missing.c_str(), 0, KEY_QUERY_VALUE, key.put()), ERROR_SUCCESS);
+    EXPECT_NE(::RegOpenKeyExW(machine.root(), missing.c_str(), 0, KEY_QUERY_VALUE, key.put()), ERROR_SUCCESS);
 }
 
 } // namespace

@@ -1,3 +1,4 @@
+#include "platform/win/Handles.h"
 #include "tray/win/NotifyIconData.h"
 #include "tray/win/PopupMenu.h"
 #include "tray/win/TrayShell.h"
@@ -7,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <iostream>
 #include <string>
 #include <vector>
 
@@ -195,6 +197,17 @@ void DispatchPendingMessages()
         ::DispatchMessageW(&message);
 }
 
+// Whether this process may take the foreground now. The shell grants that right to the program for
+// a click on its icon; a test process started by a console or a CI runner often has none, and
+// Windows then refuses SetForegroundWindow (Wine never does). Found out by trying it on a window of
+// the test's own.
+bool MayTakeTheForeground()
+{
+    const UniqueWindow window(::CreateWindowExW(WS_EX_TOOLWINDOW, L"STATIC", L"foreground right", WS_POPUP, 0, 0, 1, 1,
+                                                nullptr, nullptr, ::GetModuleHandleW(nullptr), nullptr));
+    return window && ::SetForegroundWindow(window.get()) && ::GetForegroundWindow() == window.get();
+}
+
 TEST_F(TrayIconWin, ARightClickOpensTheMenuAtTheCursorAndTheChosenItemRunsAfterItCloses)
 {
     std::vector<std::wstring> chosen;
@@ -218,7 +231,13 @@ TEST_F(TrayIconWin, ARightClickOpensTheMenuAtTheCursorAndTheChosenItemRunsAfterI
     EXPECT_EQ(OpenMenuProbe::rect.left, 120);
     EXPECT_EQ(OpenMenuProbe::rect.top, 130);
     EXPECT_TRUE(OpenMenuProbe::menuOpen);
-    EXPECT_EQ(OpenMenuProbe::foreground, tray.MenuWindow()) << "the menu's owner is in the foreground";
+    // The recipe's order (foreground on the menu's owner, the menu, WM_NULL) is held by the native
+    // tests; what the system makes of the request is seen here only where the process has the right.
+    if (MayTakeTheForeground()) {
+        EXPECT_EQ(OpenMenuProbe::foreground, tray.MenuWindow()) << "the menu's owner is in the foreground";
+    } else {
+        std::cout << "[          ] this process may not take the foreground here: the foreground is not checked\n";
+    }
     EXPECT_FALSE(tray.MenuOpen());
     EXPECT_TRUE(chosen.empty()) << "the handler runs only once the command is dispatched";
     EXPECT_TRUE(tray.PressedButtons().Empty());
