@@ -1,17 +1,25 @@
 #include "app/CaptureHotKey.h"
 
 #include "common/WideText.h"
+#include "hotkeys/HotKeyMessages.h"
 #include "hotkeys/HotKey_Unit.h"
 #include "settings/CaptureModeSetting.h"
 
 namespace snaprill {
 
-void RegisterCaptureHotKey(const TIniFile& iniFile, HotKeyService& hotKeys)
+std::optional<std::wstring> RegisterCaptureHotKey(const TIniFile& iniFile, HotKeyService& hotKeys,
+                                                  PrintScreenRouting& printScreen)
 {
+    const std::wstring text = ReadCaptureMode(iniFile);
     uint16_t key = 0;
     uint16_t modifiers = 0;
-    if (ParseHotKey(NarrowHotKeyText(ReadCaptureMode(iniFile)), key, modifiers))
-        hotKeys.Register(CaptureHotKeyId, modifiers, key);
+    if (!ParseHotKey(NarrowHotKeyText(text), key, modifiers))
+        return std::nullopt;
+    if (!hotKeys.Register(CaptureHotKeyId, modifiers, key))
+        return RegistrationFailedAtStartText(text);
+    if (PrintScreenGoesElsewhere(key, printScreen))
+        return std::wstring(PrintScreenTakenBySystemMessage);
+    return std::nullopt;
 }
 
 void UnregisterCaptureHotKey(HotKeyService& hotKeys)

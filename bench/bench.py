@@ -17,6 +17,7 @@ import re
 import statistics
 import subprocess
 import sys
+import threading
 import time
 from dataclasses import dataclass, field
 from pathlib import Path
@@ -56,6 +57,14 @@ class Stat:
         f = f"{{:.{digits}f}}"
         return f"{f.format(self.median)} {unit} ({f.format(min(self.values))}–{f.format(max(self.values))}, n={len(self.values)})"
 
+    def short(self, unit: str, digits: int = 1) -> str:
+        """The median with its range, for the README's table."""
+        if not self.values:
+            return "n/a"
+        f = f"{{:.{digits}f}}"
+        return f"{f.format(self.median)} {unit} ({f.format(min(self.values))}–{f.format(max(self.values))})".replace(
+            "  (", " (")
+
 
 @dataclass
 class Row:
@@ -66,13 +75,19 @@ class Row:
     target: str
     verdict: str
     notes: list[str] = field(default_factory=list)
+    readme: list[str] = field(default_factory=list)  # the README's cells: figure, Snaprill, reference, ratio, target
 
 
 def ratio_row(figure: str, ours: Stat, ref: Stat, unit: str, target: float, digits: int = 1,
-              ref_name: str = "") -> Row:
+              ref_name: str = "", readme: Optional[tuple[str, str]] = None) -> Row:
+    """readme: the figure's and the reference's names in the README's table, if it is shown there."""
     ratio = ours.median / ref.median if ref.values and ref.median > 0 else float("nan")
-    return Row(figure, ours.text(unit, digits), (ref_name + " " if ref_name else "") + ref.text(unit, digits),
-               f"{ratio:.2f}×", f"≤ {target}×", "met" if ratio <= target else "NOT met")
+    row = Row(figure, ours.text(unit, digits), (ref_name + " " if ref_name else "") + ref.text(unit, digits),
+              f"{ratio:.2f}×", f"≤ {target}×", "met" if ratio <= target else "NOT met")
+    if readme:
+        row.readme = [readme[0], ours.short(unit, digits), f"{readme[1]} {ref.short(unit, digits)}", row.ratio,
+                      row.target]
+    return row
 
 
 def log(message: str) -> None:
@@ -185,6 +200,29 @@ class StartRun:
         return (self.loop - self.started) / 1e6
 
 
+class BusyLoad:
+    """Keeps `workers` cores busy while it is entered: one busy loop per core, each a process that
+    stops by itself after `seconds` at the latest, and is ended by its PID on leaving."""
+
+    LOOP = "import sys, time\nend = time.monotonic() + float(sys.argv[1])\nwhile time.monotonic() < end:\n    pass\n"
+
+    def __init__(self, workers: int, seconds: float):
+        self.workers, self.seconds = workers, seconds
+        self.loops: list[subprocess.Popen] = []
+
+    def __enter__(self) -> "BusyLoad":
+        self.loops = [subprocess.Popen([sys.executable, "-c", self.LOOP, str(self.seconds)])
+                      for _ in range(self.workers)]
+        time.sleep(0.5)  # every loop spinning before anything is timed
+        return self
+
+    def __exit__(self, *_exc) -> None:
+        for loop in self.loops:
+            loop.terminate()
+        for loop in self.loops:
+            loop.wait(timeout=10)
+
+
 def parse_trace(text: str) -> tuple[int, list[tuple[str, str, int, int]]]:
     parts = text.split(";")
     entry = int(parts[0].split()[1])
@@ -281,18 +319,32 @@ def measure_start(b: Bench, s: WineSession) -> list[Row]:
                                    "not after the registration")
         return run
 
-    rounds = b.runs(25, 4)
+    # In some of the rounds the program and the minimal program start once more while every core is
+    # kept busy (a program that starts with Windows starts on a loaded machine); interleaved with
+    # the quiet starts, so that whatever else the machine does weighs on both alike.
+    loaded: dict[str, list[StartRun]] = {"program": [], "minimal": []}
+    workers = os.cpu_count() or 1
+    rounds, loaded_rounds = b.runs(25, 4), b.runs(10, 3)
+    log(f"(and in {loaded_rounds} of the rounds both again with every core busy: {workers} busy loops)")
     for round_ in range(rounds + 1):  # the first round warms the caches and is not counted
         for name, path, cls, traced in programs:
             run = one_start(name, path, cls, traced)
             if round_ > 0:
                 runs[name].append(run)
+        if 0 < round_ <= loaded_rounds:
+            with BusyLoad(workers, seconds=60):
+                for name, path, cls, traced in programs[:2]:
+                    loaded[name].append(one_start(name, path, cls, traced))
     shell.end()
 
     ready = {name: Stat([r.ready_ms for r in rs]) for name, rs in runs.items()}
     row = ratio_row("Start of the process → ready: tray icon added (NIM_ADD reaches the shell), message loop "
                     "entered, capture combination held", ready["program"], ready["minimal"], "ms", 1.1,
-                    ref_name="minimal program (hidden window, NIM_ADD, RegisterHotKey):")
+                    ref_name="minimal program (hidden window, NIM_ADD, RegisterHotKey):",
+                    readme=("Start → ready (icon added, message loop, hotkey held)",
+                            "minimal program (hidden window, icon, hotkey)"))
+    traced_ratio = ready["program traced"].median / ready["minimal traced"].median
+    row.readme[3] += f" (traced builds {traced_ratio:.2f}×)"
     icon_to_loop = {name: Stat([(r.loop - r.icon) / 1e6 for r in runs[name]]) for name in ("program", "minimal")}
     notes.append(f"icon added → message loop answers: program {icon_to_loop['program'].text('ms', 2)}, minimal "
                  f"{icon_to_loop['minimal'].text('ms', 2)}; in every run the combination was then held")
@@ -303,6 +355,19 @@ def measure_start(b: Bench, s: WineSession) -> list[Row]:
         notes.append(f"the other build ({b.other.name}), the same rounds: {ready['other build'].text('ms')}, "
                      f"{ready['other build'].median / ready['minimal'].median:.2f}× the minimal program")
     row.notes = notes
+    busy = {name: Stat([r.ready_ms for r in rs]) for name, rs in loaded.items()}
+    loaded_row = ratio_row(f"Start of the process → ready (as above) with every core kept busy ({workers} busy "
+                           "loops)", busy["program"], busy["minimal"], "ms", 1.1,
+                           ref_name="minimal program under the same load:",
+                           readme=(f"… with every core kept busy ({workers} busy loops)",
+                                   "minimal program, same load"))
+    loaded_row.readme[3] += (f"; loaded/quiet {busy['program'].median / ready['program'].median:.1f}× and "
+                             f"{busy['minimal'].median / ready['minimal'].median:.1f}×")
+    loaded_row.target, loaded_row.verdict = "none set", "reported"
+    loaded_row.readme[4] = "—"
+    loaded_row.notes.append(f"against the quiet starts of this run: program {busy['program'].median / ready['program'].median:.1f}×, "
+                            f"minimal program {busy['minimal'].median / ready['minimal'].median:.1f}× "
+                            f"(quiet: {ready['program'].text('ms')} and {ready['minimal'].text('ms')})")
 
     # Where the time goes, from the traced builds of the same rounds; every traced call on the log.
     for name in ("program traced", "minimal traced", "minimal + imports traced"):
@@ -317,7 +382,7 @@ def measure_start(b: Bench, s: WineSession) -> list[Row]:
 
     def median(name: str, key: str) -> Stat:
         return Stat([p[key] for p in phases[name]])
-    rows = [row]
+    rows = [row, loaded_row]
     for key in phases["program traced"][0]:
         ours, ref = median("program traced", key), median("minimal traced", key)
         rows.append(Row(f"Start-up step: {key}", ours.text("ms", 2), "minimal program: " + ref.text("ms", 2),
@@ -402,7 +467,8 @@ def measure_hotkey(b: Bench, s: WineSession) -> Row:
     close_window_program(s, bare, BARE_OVERLAY_CLASS)
     return ratio_row(f"F8 (XTEST key event) → overlay's first complete paint, {s.screen_width}×{s.screen_height}",
                      Stat(ours), Stat(reference), "ms", 2.0,
-                     ref_name="bare full-screen BitBlt overlay (on F9, alternating):")
+                     ref_name="bare full-screen BitBlt overlay (on F9, alternating):",
+                     readme=("F8 → overlay's first complete paint", "bare full-screen BitBlt overlay"))
 
 
 # --------------------------------------------------------------------------------------------
@@ -428,11 +494,14 @@ def per_size(lines: list[str], mode: str) -> dict[str, list[float]]:
     return sizes
 
 
-def within(figure: str, small: Stat, large: Stat, unit: str, limit: float, digits: int) -> Row:
+def within(figure: str, small: Stat, large: Stat, unit: str, limit: float, digits: int, readme: str) -> Row:
     spread = abs(large.median - small.median) / min(small.median, large.median)
-    return Row(figure, "3840×2160: " + large.text(unit, digits), "1280×800: " + small.text(unit, digits),
-               f"{large.median / small.median:.2f}×", f"within {int(limit * 100)}%",
-               "met" if spread <= limit else "NOT met")
+    row = Row(figure, "3840×2160: " + large.text(unit, digits), "1280×800: " + small.text(unit, digits),
+              f"{large.median / small.median:.2f}×", f"within {int(limit * 100)}%",
+              "met" if spread <= limit else "NOT met")
+    row.readme = [readme, "3840×2160: " + large.short(unit, digits), "1280×800: " + small.short(unit, digits),
+                  row.ratio, row.target]
+    return row
 
 
 def measure_outline(b: Bench, s: WineSession, large: Optional[WineSession]) -> list[Row]:
@@ -443,13 +512,15 @@ def measure_outline(b: Bench, s: WineSession, large: Optional[WineSession]) -> l
         raise RuntimeError("the bare outline does not flip the overlay's pixels: the reference is not the same work")
     memory = per_size(tool_lines(s, b.tool(s, "outline"), "memory", runs, 4000), "memory")
     rows = [within("One rubber-band move, outline only (InvertFrameOutline off + on, memory DC), the same frames",
-                   Stat(memory["1280x800"]), Stat(memory["3840x2160"]), "µs", 0.30, 2)]
+                   Stat(memory["1280x800"]), Stat(memory["3840x2160"]), "µs", 0.30, 2,
+                   "Rubber-band move, outline only, same frames, 3840×2160 vs 1280×800")]
     if large is None:
         return rows
     small_window = per_size(tool_lines(s, b.tool(s, "outline"), "window", runs, 400), "window")["1280x800"]
     large_window = per_size(tool_lines(large, b.tool(large, "outline"), "window", runs, 400), "window")["3840x2160"]
     rows.append(within("One rubber-band move with invalidation + immediate paint (PictureControl, real screen), "
-                       "the same frames", Stat(small_window), Stat(large_window), "µs", 0.30, 1))
+                       "the same frames", Stat(small_window), Stat(large_window), "µs", 0.30, 1,
+                       "… painted at once in a full-screen window"))
     # What a user feels: the same drag made on each screen in proportion to it (3× the frame on 4K),
     # beside a bare window that inverts the same segments and blits the same rectangles.
     for session, size in ((s, "1280x800"), (large, "3840x2160")):
@@ -457,7 +528,9 @@ def measure_outline(b: Bench, s: WineSession, large: Optional[WineSession]) -> l
         ours, bare = per_size(lines, "scaled")[size], per_size(lines, "bare")[size]
         rows.append(ratio_row(f"Rubber-band move as felt, {size.replace('x', '×')}: the frame scaled with the screen, "
                               "outline off + on, painted at once", Stat(ours), Stat(bare), "µs", 1.5, 1,
-                              ref_name="bare PatBlt of the same segments + blit of the same rectangles:"))
+                              ref_name="bare PatBlt of the same segments + blit of the same rectangles:",
+                              readme=(f"Rubber-band move as felt (frame scaled with the screen), {size.replace('x', '×')}",
+                                      "bare PatBlt + blit of the same rectangles")))
     return rows
 
 
@@ -471,20 +544,60 @@ def measure_confirm(b: Bench, s: WineSession) -> Row:
     bare = [float(line.split()[1]) for line in lines if line.startswith("bare ")][1:]
     return ratio_row("Confirming click, whole (erase the frame, immediate repaint, copy to the clipboard, hide), "
                      "1000×600 frame, in process", Stat([v / 1000 for v in ours]), Stat([v / 1000 for v in bare]),
-                     "ms", 1.5, 2, ref_name="bare PatBlt erase + paint + BitBlt + SetClipboardData + hide:")
+                     "ms", 1.5, 2, ref_name="bare PatBlt erase + paint + BitBlt + SetClipboardData + hide:",
+                     readme=("Confirming click, whole (erase, repaint, copy, hide), 1000×600", "bare equivalent"))
 
 
 # --------------------------------------------------------------------------------------------
-# Footprint before and after capture cycles
+# A long residence: the footprint after a soak of capture cycles against the one after a warm-up
 
 
 def proc_status(pid: int) -> dict[str, int]:
     values = {}
     for line in Path(f"/proc/{pid}/status").read_text().splitlines():
         key, _, rest = line.partition(":")
-        if key in ("VmRSS", "RssAnon", "VmData"):
+        if key in ("VmRSS", "RssAnon", "VmSwap"):
             values[key] = int(rest.split()[0]) * 1024
+    values["anon"] = values.get("RssAnon", 0) + values.get("VmSwap", 0)
     return values
+
+
+def smaps_anonymous(pid: int) -> dict[tuple[str, str], int]:
+    """The anonymous (private, written) KiB of each mapping of a process: {(address range, name): KiB}.
+    Unnamed mappings under Wine are its Windows-side memory (heaps, stacks, the DLLs' views)."""
+    out: dict[tuple[str, str], int] = {}
+    key = None
+    for line in Path(f"/proc/{pid}/smaps").read_text().splitlines():
+        fields = line.split()
+        if not fields:
+            continue
+        if "-" in fields[0] and not fields[0].endswith(":"):
+            key = (fields[0], fields[5] if len(fields) > 5 else "[unnamed]")
+            out[key] = 0
+        elif fields[0] == "Anonymous:" and key:
+            out[key] += int(fields[1])
+    return out
+
+
+def smaps_growth(before: dict[tuple[str, str], int], after: dict[tuple[str, str], int], heap: int) -> list[str]:
+    """Where anonymous memory grew or shrank between two snapshots, by mapping name (and by range
+    for the unnamed ones, which the kernel merges and splits as they grow; the one that holds the
+    process heap's start is marked)."""
+    def label(address_range: str) -> str:
+        low, high = (int(v, 16) for v in address_range.split("-"))
+        return address_range + (" (the process heap)" if low <= heap < high else "")
+    def by_name(snapshot):
+        names: dict[str, int] = {}
+        for (_range, name), kib in snapshot.items():
+            names[name] = names.get(name, 0) + kib
+        return names
+    b, a = by_name(before), by_name(after)
+    lines = [f"{name} {a.get(name, 0) - b.get(name, 0):+d} KiB" for name in sorted(set(a) | set(b))
+             if a.get(name, 0) != b.get(name, 0)]
+    changed = [f"{label(r)} {after.get((r, n), 0) - before.get((r, n), 0):+d} KiB"
+               for r, n in sorted(set(before) | set(after))
+               if n == "[unnamed]" and after.get((r, n), 0) != before.get((r, n), 0)]
+    return lines + (["unnamed ranges: " + ", ".join(changed)] if changed else [])
 
 
 def footprint_sample(b: Bench, s: WineSession, win_pid: int, unix: int) -> dict[str, int]:
@@ -494,65 +607,127 @@ def footprint_sample(b: Bench, s: WineSession, win_pid: int, unix: int) -> dict[
     return values
 
 
-def capture_cycle(s: WineSession, display: xlib.Display, focus_x: int, index: int) -> None:
-    """Hotkey in another program, a drag on the overlay, the confirming click: with real X input."""
-    s.focus_x_window(focus_x)
-    display.key("F8")
-    s.wait_overlay(True)
-    x0, y0 = 40 + index % 50, 60 + index % 40
-    x1, y1 = x0 + 80 + index % 30, y0 + 50 + index % 20
-    display.move(x0, y0)
-    time.sleep(0.02)
-    display.button(1, True)
-    for step in range(1, 6):
-        time.sleep(0.01)
-        display.move(x0 + (x1 - x0) * step // 5, y0 + (y1 - y0) * step // 5)
-    time.sleep(0.02)
-    display.button(1, False)
-    time.sleep(0.02)
-    display.button(1, True)
-    display.button(1, False)
-    s.wait_overlay(False)
+# The frames of the capture cycles, in turn, from a small selection to nearly the whole screen. The
+# warm-up draws each once, so that it copies the largest frame before the soak begins: copying a
+# frame larger than any before it reaches heap pages the copies never touched (found when the frames
+# of the soak grew beyond the warm-up's: +8 to 12 KiB of the process heap's committed pages became
+# resident once, the commit unchanged), which is a high-water mark, not a leak.
+SOAK_FRAMES = ((80, 50), (120, 90), (200, 120), (320, 200), (480, 300), (640, 400), (800, 500), (1000, 600),
+               (160, 700), (1200, 100))
 
 
-def measure_footprint(b: Bench, s: WineSession) -> list[Row]:
-    """Samples when idle after start, after the first 10 capture cycles (the first showing makes what
-    every later one reuses: the overlay's window surface, Wine's caches) and after 100 in all."""
-    log("footprint: idle samples, 10 capture cycles, samples, 90 more cycles, samples")
+class SoakDriver:
+    """Capture cycles with real X input and nothing else in the loop: the focus to another program's
+    window (as a window manager gives it), F8 through XTEST, the overlay's full-screen X window
+    mapped, a drag on it, the confirming click, the overlay's window unmapped. Every step is seen
+    on X, so a cycle costs what the program takes, not what starting helper processes takes."""
+
+    def __init__(self, s: WineSession, display: xlib.Display, focus_x: int):
+        self.s, self.display, self.focus_x = s, display, focus_x
+        self.watch = xlib.ScreenWatch(display, damage=False)
+        self.overlay: Optional[int] = None
+        self.last_frame = (0, 0)
+
+    def close(self) -> None:
+        self.watch.close()
+
+    def _wait(self, kind: str, what: str, timeout: float = 10.0) -> int:
+        deadline = time.monotonic() + timeout
+        while time.monotonic() < deadline:
+            for _when, event, (window,) in self.watch.events(deadline - time.monotonic()):
+                if event != kind:
+                    continue
+                if kind == "map" and self.overlay is None and \
+                        self.display.window_size(window) == (self.s.screen_width, self.s.screen_height):
+                    self.overlay = window
+                if window == self.overlay:
+                    return window
+        raise RuntimeError(f"soak: {what} within {timeout} s")
+
+    def cycle(self, index: int) -> None:
+        self.display.focus(self.focus_x)
+        self.display.key("F8")
+        self._wait("map", "the overlay did not come up on F8")
+        width, height = SOAK_FRAMES[index % len(SOAK_FRAMES)]
+        x0, y0 = 20 + index // len(SOAK_FRAMES) % 40, 30 + index // len(SOAK_FRAMES) % 50
+        x1, y1 = x0 + width, y0 + height
+        self.display.move(x0, y0)
+        self.display.button(1, True)
+        for step in range(1, 6):
+            time.sleep(0.002)  # each move its own motion event
+            self.display.move(x0 + (x1 - x0) * step // 5, y0 + (y1 - y0) * step // 5)
+        self.display.button(1, False)
+        self.display.button(1, True)  # the confirming click
+        self.display.button(1, False)
+        self._wait("unmap", f"the overlay was not hidden by the confirming click of cycle {index}")
+        self.last_frame = (x1 - x0, y1 - y0)
+
+
+SOAK_FIGURES = (
+    ("committed", "Private bytes: committed private memory (VirtualQueryEx over the process)", "KiB", 1024),
+    ("anon", "Private memory of the Wine process, resident or swapped (RssAnon + VmSwap)", "KiB", 1024),
+    ("gditable", "GDI objects: live entries of the process's GDI handle table", "", 1),
+    ("windows", "USER objects another process can see: the program's windows", "", 1),
+    ("gdi", "GDI objects (GetGuiResources)", "", 1),
+    ("user", "USER objects (GetGuiResources)", "", 1),
+    ("private", "Private bytes (GetProcessMemoryInfo PrivateUsage)", "KiB", 1024),
+    ("handles", "Kernel handles (GetProcessHandleCount)", "", 1),
+)
+
+
+def measure_soak(b: Bench, s: WineSession) -> list[Row]:
+    """The footprint idle after start, after ten capture cycles (the first ones make what every
+    later one reuses: Wine's caches, and glibc's heap keeps the freed frozen picture's block for the
+    next) and after a thousand more."""
+    warm_up = len(SOAK_FRAMES)
+    cycles = b.runs(1000, 100)
+    checkpoint = cycles // 10
+    log(f"soak: idle samples, {warm_up} capture cycles to warm up, samples, {cycles} more cycles, samples")
     program = s.start_program()
     focus = s.start_focus_window()
     win_pid = windows_pid(s, MAIN_CLASS)
     unix = unix_pid(s, "Snaprill.exe")
     time.sleep(2)
+    idle_maps = smaps_anonymous(unix)
 
-    def samples(count: int) -> list[dict[str, int]]:
+    def samples(count: int = 5) -> list[dict[str, int]]:
         out = []
         for _ in range(count):
             out.append(footprint_sample(b, s, win_pid, unix))
             time.sleep(0.5)
         return out
-    count = b.runs(10, 4)
-    cycles = b.runs(100, 30)
-    warm_up = 10
-    idle = samples(count)
+    idle = samples()
+    trend = []
     with xlib.Display(s.display) as display:
-        for i in range(cycles):
-            capture_cycle(s, display, focus.x_window, i)
-            if i + 1 == warm_up:
-                time.sleep(1)
-                warmed = samples(count)
+        driver = SoakDriver(s, display, focus.x_window)
+        try:
+            for i in range(warm_up):
+                driver.cycle(i)
+            time.sleep(1)
+            warmed = samples()
+            warmed_maps = smaps_anonymous(unix)
+            began = time.monotonic()
+            for i in range(cycles):
+                driver.cycle(warm_up + i)
+                if (i + 1) % checkpoint == 0:
+                    sample = footprint_sample(b, s, win_pid, unix)
+                    trend.append((i + 1, sample))
+                    log(f"soak: after {i + 1} cycles: committed {sample['committed'] // 1024} KiB, private memory "
+                        f"{sample['anon'] // 1024} KiB, GDI {sample['gditable']}, windows {sample['windows']}")
+            cycle_seconds = (time.monotonic() - began) / cycles
+        finally:
+            driver.close()
     time.sleep(1)
-    after = samples(count)
+    after = samples()
+    after_maps = smaps_anonymous(unix)
+    clipboard = s.clipboard_image()
     close_window_program(s, program, MAIN_CLASS)
+    if clipboard is None or clipboard.size != driver.last_frame:
+        raise RuntimeError(f"soak: the clipboard does not hold the last frame {driver.last_frame}: "
+                           f"{clipboard.size if clipboard else None}")
 
     rows = []
-    for key, label, unit, scale in (("private", "Private bytes (GetProcessMemoryInfo PrivateUsage)", "KiB", 1024),
-                                    ("RssAnon", "Private (anonymous) resident memory of the Wine process, RssAnon",
-                                     "KiB", 1024),
-                                    ("VmRSS", "Resident memory of the Wine process, VmRSS", "KiB", 1024),
-                                    ("handles", "Kernel handles (GetProcessHandleCount)", "", 1),
-                                    ("gdi", "GDI objects (GetGuiResources)", "", 1),
-                                    ("user", "USER objects (GetGuiResources)", "", 1)):
+    for key, label, unit, scale in SOAK_FIGURES:
         a, w, c = ([v[key] / scale for v in group if key in v] for group in (idle, warmed, after))
         if not a or not c:
             continue
@@ -563,14 +738,37 @@ def measure_footprint(b: Bench, s: WineSession) -> list[Row]:
         u = f" {unit}" if unit else ""
         verdict = "met" if growth <= noise else "NOT met"
         notes = [f"idle after start {Stat(a).text(unit, 0)}; after {warm_up} cycles {Stat(w).text(unit, 0)}; "
-                 f"after {cycles} cycles {Stat(c).text(unit, 0)}"]
+                 f"after {warm_up + cycles} cycles {Stat(c).text(unit, 0)}; every {checkpoint} cycles: " +
+                 ", ".join(f"{v[key] / scale:.0f}" for _n, v in trend)]
+        last_change = 0
+        if trend and growth > noise:
+            # A leak grows with the count; a page touched once does not.
+            last_change = max((n for (n, v), (_p, previous) in zip(trend[1:], trend) if v[key] != previous[key]),
+                              default=trend[0][0])
+            notes.append(f"the last change came by cycle {last_change} of {cycles}; unchanged after it")
         if not answered:
             verdict = "not reported by Wine"
-            notes = ["Wine answers 0 for another process"]
-        rows.append(Row(f"{label}: after {warm_up} capture cycles vs after {cycles}",
-                        f"after {cycles}: {Stat(c).text(unit, 0)}", f"after {warm_up}: {Stat(w).text(unit, 0)}",
-                        f"growth {growth:+.0f}{u} over {cycles - warm_up} cycles (first {warm_up}: {first:+.0f}{u}); "
-                        f"noise {noise:.0f}{u}", "no growth beyond noise", verdict, notes))
+            notes = ["Wine answers 0"]
+        row = Row(f"{label}: after {warm_up} capture cycles vs after {cycles} more",
+                  f"after {warm_up + cycles}: {Stat(c).text(unit, 0)}",
+                  f"after {warm_up}: {Stat(w).text(unit, 0)}",
+                  f"growth {growth:+.0f}{u} over {cycles} cycles (first {warm_up}: {first:+.0f}{u}); "
+                  f"noise {noise:.0f}{u}", "equal: no growth beyond noise", verdict, notes)
+        if answered:
+            row.readme = [f"{label.split(':')[0]}, after {warm_up + cycles:,} captures vs after {warm_up}",
+                          f"{statistics.median(c):,.0f}{u}", f"after {warm_up}: {statistics.median(w):,.0f}{u}",
+                          f"{growth:+.0f}{u}" + (f" (by cycle {last_change}, then flat)" if growth > noise and trend
+                                                else ""), "equal"]
+        rows.append(row)
+    heap = after[-1].get("heap", 0)
+    warming = smaps_growth(idle_maps, warmed_maps, heap)
+    growth = smaps_growth(warmed_maps, after_maps, heap)
+    rows[0].notes.append(f"{cycles} cycles at {cycle_seconds * 1000:.0f} ms each; the clipboard held the last "
+                         f"frame ({driver.last_frame[0]}×{driver.last_frame[1]})")
+    rows[0].notes.append(f"the Wine process's anonymous memory, after the {warm_up} warm-up cycles against idle "
+                         "after start, by mapping: " + ("; ".join(warming) if warming else "unchanged in every mapping"))
+    rows[0].notes.append("the Wine process's anonymous memory, after the soak against after the warm-up, by "
+                         "mapping: " + ("; ".join(growth) if growth else "unchanged in every mapping"))
     return rows
 
 
@@ -629,6 +827,8 @@ def measure_idle(b: Bench, s: WineSession) -> Row:
               text("program"), "minimal program: " + text("minimal"),
               f"{ours[1] - ref[1]:+d} wake-ups vs minimal", "zero timers, no polling",
               "met" if ours[1] <= ref[1] + 2 and ours[0] <= ref[0] + 10 else "NOT met")
+    row.readme = [f"Idle CPU / wake-ups over {seconds} s", f"{ours[0]:.0f} ms / {ours[1]}",
+                  f"minimal program {ref[0]:.0f} ms / {ref[1]}", f"{ours[1] - ref[1]:+d}", "zero"]
     for name in summary:
         row.notes.append(f"{name}: {text(name)}; busiest threads {summary[name][2]}")
     return row
@@ -646,9 +846,13 @@ def measure_size(b: Bench) -> Row:
     dlls = sorted({m.lower() for m in re.findall(r"DLL Name: (\S+)", dump)})
     foreign = [d for d in dlls if d not in SYSTEM_DLLS and not d.startswith("api-ms-win-")]
     ok = size <= 256 * 1024 and not foreign
-    return Row(f"Size of {b.exe.name} as shipped ({b.exe})", f"{size / 1024:.1f} KiB ({size:,} bytes)",
-               "imports: " + ", ".join(dlls), "", "≤ 256 KiB, only system DLLs",
-               "met" if ok else "NOT met" + (f" (imports {foreign})" if foreign else ""))
+    row = Row(f"Size of {b.exe.name} as shipped ({b.exe})", f"{size / 1024:.1f} KiB ({size:,} bytes)",
+              "imports: " + ", ".join(dlls), "", "≤ 256 KiB, only system DLLs",
+              "met" if ok else "NOT met" + (f" (imports {foreign})" if foreign else ""))
+    shown = b.exe.relative_to(ROOT) if b.exe.is_relative_to(ROOT) else b.exe
+    row.readme = [f"`{shown}` as shipped", f"{size / 1024:.1f} KiB ({size:,} bytes)" +
+                  (", system DLLs only" if not foreign else f", imports {foreign}"), "—", "—", "≤ 256 KiB"]
+    return row
 
 
 # --------------------------------------------------------------------------------------------
@@ -664,6 +868,74 @@ def table(rows: list[Row]) -> str:
     return "\n".join(lines) + ("\n\nNotes:\n" + "\n".join(notes) if notes else "") + "\n"
 
 
+# --------------------------------------------------------------------------------------------
+# The figures written into the tree: bench/RESULTS.md and the README's table, naming the commit
+
+BEGIN_MARK = "<!-- bench/run --write: begin -->"
+END_MARK = "<!-- bench/run --write: end -->"
+WRITTEN_FILES = ("README.md", "bench/RESULTS.md")
+
+
+def git(*args: str) -> str:
+    return subprocess.run(["git", *args], cwd=ROOT, capture_output=True, text=True, check=True).stdout.strip()
+
+
+def tree_changes() -> list[str]:
+    """Tracked files that differ from the commit, other than the two this run writes."""
+    lines = git("status", "--porcelain", "--untracked-files=no").splitlines()
+    return [line for line in lines if line[3:] not in WRITTEN_FILES]
+
+
+class LoadWatch:
+    """The one-minute load average through the run, sampled every few seconds."""
+
+    def __init__(self):
+        self.samples = [os.getloadavg()[0]]
+        self.stop = threading.Event()
+        self.thread = threading.Thread(target=self._run, daemon=True)
+        self.thread.start()
+
+    def _run(self) -> None:
+        while not self.stop.wait(5):
+            self.samples.append(os.getloadavg()[0])
+
+    def end(self) -> str:
+        self.stop.set()
+        self.thread.join()
+        return (f"one-minute load average {min(self.samples):.1f}–{max(self.samples):.1f} during the run "
+                f"({self.samples[0]:.1f} at its start, {self.samples[-1]:.1f} at its end) on {os.cpu_count()} cores")
+
+
+def run_description(commit: str, began: float, ended: float, load: str, subject: bool) -> str:
+    title = git("log", "-1", "--format=%s", commit)
+    date = git("log", "-1", "--format=%cd", "--date=format-local:%Y-%m-%d %H:%M UTC", commit)
+    wine = subprocess.run(["wine", "--version"], capture_output=True, text=True).stdout.strip() or "Wine"
+    when = time.strftime("%Y-%m-%d %H:%M", time.gmtime(began)) + "–" + time.strftime("%H:%M UTC", time.gmtime(ended))
+    named = f"commit {commit} (\"{title}\", {date})" if subject else f"commit {commit} ({date})"
+    return (f"Measured with one full `bench/run --write` on {named}, {when}, under {wine} on Xvfb "
+            f"(1280×800×24, and 3840×2160×24 for the large rubber-band cases); {load}.")
+
+
+def readme_table(rows: list[Row]) -> str:
+    lines = ["| Figure | Snaprill | Reference | Ratio | Target |", "|---|---|---|---|---|"]
+    lines += ["| " + " | ".join(r.readme) + " |" for r in rows if r.readme]
+    return "\n".join(lines) + "\n"
+
+
+def replace_marked(path: Path, text: str) -> None:
+    content = path.read_text()
+    begin, end = content.find(BEGIN_MARK), content.find(END_MARK)
+    if begin < 0 or end < begin:
+        raise SystemExit(f"bench: {path} has no {BEGIN_MARK} ... {END_MARK} part to write")
+    path.write_text(content[:begin + len(BEGIN_MARK)] + "\n" + text + content[end:])
+
+
+def write_figures(rows: list[Row], describe: Callable[[bool], str]) -> None:
+    replace_marked(ROOT / "bench" / "RESULTS.md", describe(True) + "\n\n" + table(rows))
+    replace_marked(ROOT / "README.md", describe(False) + "\n\n" + readme_table(rows))
+    log(f"wrote {' and '.join(WRITTEN_FILES)}: commit them together")
+
+
 def main(argv: list[str]) -> int:
     parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
     parser.add_argument("--build", default=str(ROOT / "build" / "windows"))
@@ -671,8 +943,21 @@ def main(argv: list[str]) -> int:
     parser.add_argument("--quick", action="store_true", help="fewer repetitions (a smoke run, not for figures)")
     parser.add_argument("--other-build", help="another build of the program to time beside it at start-up "
                         "(for a before/after comparison)")
-    parser.add_argument("--only", default="", help="comma-separated: size,start,hotkey,outline,clipboard,footprint,idle")
+    parser.add_argument("--only", default="", help="comma-separated: size,start,hotkey,outline,clipboard,soak,idle")
+    parser.add_argument("--write", action="store_true", help="write the figures into bench/RESULTS.md and the "
+                        "README's table, naming the commit (a full run of a freshly built, unchanged tree only)")
     args = parser.parse_args(argv)
+    commit = ""
+    if args.write:
+        if args.quick or args.only or args.other_build or os.environ.get("BENCH_SKIP_BUILD") == "1" or \
+                os.environ.get("SNAPRILL_EXE") or os.environ.get("BENCH_BUILD"):
+            raise SystemExit("bench: --write takes a full run of the tree's own build: no --quick, --only, "
+                             "--other-build, BENCH_SKIP_BUILD, SNAPRILL_EXE or BENCH_BUILD")
+        changes = tree_changes()
+        if changes:
+            raise SystemExit("bench: --write needs the tree as committed (the figures name the commit); changed: "
+                             + ", ".join(changes))
+        commit = git("rev-parse", "--short", "HEAD")
     exe = Path(os.environ.get("SNAPRILL_EXE") or ROOT / "dist" / "Snaprill.exe")
     b = Bench(Path(args.build), exe, args.quick, Path(args.other_build) if args.other_build else None)
     only = {n for n in args.only.split(",") if n}
@@ -680,9 +965,11 @@ def main(argv: list[str]) -> int:
 
     rows: list[Row] = []
     started = time.monotonic()
+    began = time.time()
+    load = LoadWatch()
     if wanted("size"):
         rows.append(measure_size(b))
-    if any(wanted(n) for n in ("start", "hotkey", "clipboard", "outline", "footprint", "idle")):
+    if any(wanted(n) for n in ("start", "hotkey", "clipboard", "outline", "soak", "footprint", "idle")):
         with b.session() as s:
             if wanted("start"):
                 rows.extend(measure_start(b, s))
@@ -693,16 +980,22 @@ def main(argv: list[str]) -> int:
             if wanted("outline"):
                 with b.session("3840x2160x24") as large:
                     rows.extend(measure_outline(b, s, large))
-            if wanted("footprint"):
-                rows.extend(measure_footprint(b, s))
+            if wanted("soak") or wanted("footprint"):
+                rows.extend(measure_soak(b, s))
             if wanted("idle"):
                 rows.append(measure_idle(b, s))
     text = table(rows)
+    load_text = load.end()
     print()
     print(text)
-    log(f"done in {time.monotonic() - started:.0f} s")
+    log(f"done in {time.monotonic() - started:.0f} s; {load_text}")
     if args.results:
         Path(args.results).write_text(text)
+    if args.write:
+        if git("rev-parse", "--short", "HEAD") != commit or tree_changes():
+            raise SystemExit("bench: the tree changed during the run; nothing written")
+        ended = time.time()
+        write_figures(rows, lambda subject: run_description(commit, began, ended, load_text, subject))
     return 0
 
 

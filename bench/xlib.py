@@ -130,6 +130,11 @@ class Display:
     def sync(self) -> None:
         _x11.XSync(self.handle, 0)
 
+    def focus(self, window: int) -> None:
+        """Gives a window the input focus, as a window manager would on activation (RevertToParent)."""
+        _x11.XSetInputFocus(self.handle, window, 2, 0)
+        self.sync()
+
     def window_size(self, window: int) -> tuple[int, int]:
         attributes = _WindowAttributes()
         _x11.XGetWindowAttributes(self.handle, window, ctypes.byref(attributes))
@@ -137,18 +142,21 @@ class Display:
 
 
 class ScreenWatch:
-    """Collects, with the moment each arrived, the maps of top-level windows and the DAMAGE
-    rectangles of the whole screen (raw rectangles: every drawing request reports its area)."""
+    """Collects, with the moment each arrived, the maps and unmaps of top-level windows and the
+    DAMAGE rectangles of the whole screen (raw rectangles: every drawing request reports its area)."""
 
-    def __init__(self, display: Display):
+    def __init__(self, display: Display, damage: bool = True):
+        """With damage=False only the maps and unmaps are collected."""
         self.display = display
         _x11.XSelectInput(display.handle, display.root, SUBSTRUCTURE_NOTIFY_MASK)
-        self.damage = _xdamage.XDamageCreate(display.handle, display.root, DAMAGE_REPORT_RAW_RECTANGLES)
+        self.damage = (_xdamage.XDamageCreate(display.handle, display.root, DAMAGE_REPORT_RAW_RECTANGLES)
+                       if damage else 0)
         display.sync()
         self.drain()
 
     def close(self) -> None:
-        _xdamage.XDamageDestroy(self.display.handle, self.damage)
+        if self.damage:
+            _xdamage.XDamageDestroy(self.display.handle, self.damage)
         _x11.XSelectInput(self.display.handle, self.display.root, 0)
         self.display.sync()
 

@@ -1,6 +1,7 @@
 #include "hotkeys/ShortCutText.h"
 
 #include "hotkeys/HotKey_Unit.h"
+#include "hotkeys/PrintScreenRouting.h"
 
 #include <cstddef>
 
@@ -31,8 +32,10 @@ std::string HotKeyTextForKeyDown(std::uint16_t virtualKey, const HeldModifiers& 
     return text.append(HotKeySeparator).append(keyName);
 }
 
-std::string HotKeyTextAfterKeyUp(std::string_view current)
+std::string HotKeyTextAfterKeyUp(std::uint16_t virtualKey, const HeldModifiers& held, std::string_view current)
 {
+    if (virtualKey == VirtualKeyPrintScreen)
+        return HotKeyTextForKeyDown(virtualKey, held);
     if (!current.empty() && current.back() == ' ')
         return std::string(NoHotKeyText);
     return std::string(current);

@@ -1,6 +1,7 @@
 #pragma once
 // The text rule of the change-hotkey field: every key-down rebuilds the hotkey text from that one
-// event, and a key-up turns an unfinished combination back into "None".
+// event, and a key-up turns an unfinished combination back into "None". Print Screen is the
+// exception: Windows sends only its key-up, so that key-up builds the text as a key-down would.
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -31,8 +32,9 @@ bool WindowsKeyHeld(const AsyncKeyState& keyState);
 // leaves one blank after the modifiers ("CTRL + SHIFT "), or the empty text when none is held.
 std::string HotKeyTextForKeyDown(std::uint16_t virtualKey, const HeldModifiers& held);
 
-// The field's text after a key-up: "None" when `current` is an unfinished combination (not empty,
-// ends in a blank), otherwise `current` unchanged.
-std::string HotKeyTextAfterKeyUp(std::string_view current);
+// The field's text after a key-up: for Print Screen, the text its key-down would give; otherwise
+// "None" when `current` is an unfinished combination (not empty, ends in a blank), else `current`
+// unchanged.
+std::string HotKeyTextAfterKeyUp(std::uint16_t virtualKey, const HeldModifiers& held, std::string_view current);
 
 } // namespace snaprill

@@ -1,19 +1,16 @@
 #pragma once
-// Replacing a command's hotkey from the settings dialog: validate the new text, release the old
-// registration, store the empty value, then register the new combination and store its text only
-// once the system has accepted it, so the settings file never names a combination that was refused.
+// Replacing a command's hotkey from the settings dialog. The working combination is given up only
+// once the new one is registered and stored: a combination the system refuses, or a settings file
+// that cannot be written, leaves the previous one registered, stored and shown.
+#include "hotkeys/HotKeyMessages.h"
 #include "hotkeys/HotKeyService.h"
+#include "hotkeys/PrintScreenRouting.h"
 #include "settings/HotKeyList.h"
 #include "settings/IniFile.h"
 
 #include <string>
 
 namespace snaprill {
-
-// The messages about the user's input, shown exactly like this.
-inline constexpr wchar_t InvalidHotKeyMessage[] = L"Неверная комбинация горячих клавиш";
-inline constexpr wchar_t UnknownHotKeyIdMessage[] = L"Неверный дескриптор горячих клавиш";
-inline constexpr wchar_t RegistrationFailedMessage[] = L"Ошибка регистрации горячих клавиш";
 
 // The small modal message window (one "OK" button, no icon); returns once the user dismissed it.
 class MessageWindow {
@@ -27,11 +24,12 @@ struct HotKeyChange {
     MessageWindow& messages;
     HotKeyService& hotKeys; // on the main window's handle
     TIniFile& iniFile;      // the main window's settings file object
+    PrintScreenRouting& printScreen;
 };
 
-// Acts on the row selected at the time of the call. The empty text and "None" mean "no hotkey".
-// A refused write of the settings file propagates, leaving the old hotkey released, the cell
-// blank and nothing registered.
+// Acts on the row selected at the time of the call; the row's cell holds the combination in force.
+// The empty text and "None" mean "no hotkey". A refused write of the settings file propagates once
+// the previous combination is registered again.
 void ApplyHotKey(const HotKeyChange& change, const std::wstring& newText);
 
 } // namespace snaprill

@@ -106,6 +106,7 @@ void TrayIconLogic::AddIcon()
         StopRetrying();
         if (ShortHint(hint_).empty())
             port_.NotifyIcon(NotifyOperation::Modify, notifyData_);
+        SendBalloon();
         return;
     }
     // Without its icon the resident program has no way in and no way to end: the add is tried
@@ -128,6 +129,7 @@ void TrayIconLogic::RetryTimerElapsed()
         if (port_.NotifyIcon(NotifyOperation::Modify, notifyData_)) {
             iconAdded_ = true;
             StopRetrying();
+            SendBalloon();
             return;
         }
     }
@@ -141,6 +143,32 @@ void TrayIconLogic::StopRetrying()
         port_.StopRetryTimer();
     addRefusals_ = 0;
     lastAddTimedOut_ = false;
+}
+
+void TrayIconLogic::ShowWarningBalloon(std::wstring_view title, std::wstring_view text)
+{
+    // Only the balloon's flag: the icon and its tip stay as they are.
+    pendingBalloon_ = NotifyRecord{
+        .window = window_.handle,
+        .id = 0,
+        .flags = TrayBalloonFlag,
+        .callbackMessage = 0,
+        .icon = 0,
+        .tip = {},
+        .infoTitle = std::wstring(title.substr(0, TrayBalloonTitleLength)),
+        .info = std::wstring(text.substr(0, TrayBalloonTextLength)),
+        .infoFlags = TrayBalloonWarningIcon,
+    };
+    SendBalloon();
+}
+
+void TrayIconLogic::SendBalloon()
+{
+    if (!pendingBalloon_ || !iconAdded_ || destroying_)
+        return;
+    // Shown once: a shell that refuses it now would not show it later either.
+    const NotifyRecord balloon = *std::exchange(pendingBalloon_, std::nullopt);
+    port_.NotifyIcon(NotifyOperation::Modify, balloon);
 }
 
 void TrayIconLogic::HideTrayIcon()
@@ -184,6 +212,11 @@ bool TrayIconLogic::HandleTrayMessage(std::uint32_t message, std::intptr_t lPara
     }
     if (message != TrayCallbackMessage || !enabled_)
         return false;
+    if (static_cast<std::uint32_t>(lParam) == TrayBalloonClicked) {
+        if (onBalloonClick_)
+            onBalloonClick_();
+        return true;
+    }
     HandleMouse(static_cast<std::uint32_t>(lParam));
     return true;
 }

@@ -24,6 +24,15 @@ inline constexpr std::uint32_t TrayNotifyFlags = 0x1 | 0x2 | 0x4;
 // The tip holds 63 characters and the terminating zero.
 inline constexpr std::size_t TrayTipLength = 63;
 
+// A balloon over the icon: NIF_INFO with the warning icon (NIIF_WARNING); its title holds 63
+// characters, its text 255.
+inline constexpr std::uint32_t TrayBalloonFlag = 0x10;
+inline constexpr std::uint32_t TrayBalloonWarningIcon = 0x2;
+inline constexpr std::size_t TrayBalloonTitleLength = 63;
+inline constexpr std::size_t TrayBalloonTextLength = 255;
+// What the shell's callback carries when the user clicks the balloon (NIN_BALLOONUSERCLICK).
+inline constexpr std::uint32_t TrayBalloonClicked = 0x0405;
+
 // The text before the first "|", all of it when there is none.
 std::wstring_view ShortHint(std::wstring_view hint);
 
@@ -98,11 +107,18 @@ public:
     // Runs the first enabled default item of the menu; false when none ran.
     bool ClickDefaultItem();
 
+    // Shows a balloon with the warning icon over the icon; when the icon is not in the notification
+    // area yet, the balloon waits and comes with the icon.
+    void ShowWarningBalloon(std::wstring_view title, std::wstring_view text);
+    // Runs when the user clicks the balloon.
+    void SetOnBalloonClick(std::function<void()> onBalloonClick) { onBalloonClick_ = std::move(onBalloonClick); }
+
 private:
     void FillNotifyData();
     void AddIcon();
     void DeleteIcon();
     void StopRetrying();
+    void SendBalloon();
     ShiftState CurrentShiftState();
     void HandleMouse(std::uint32_t mouseMessage);
     void Click(MouseButton button, ShiftState shift, Point at);
@@ -126,6 +142,9 @@ private:
     int addRefusals_ = 0;
     bool lastAddTimedOut_ = false;
     std::function<void()> onMenuClosed_;
+    std::function<void()> onBalloonClick_;
+    // A balloon asked for while the icon was not added.
+    std::optional<NotifyRecord> pendingBalloon_;
     ButtonSet pressed_;
     NotifyRecord notifyData_;
     std::uintptr_t icon_ = 0;

@@ -22,6 +22,10 @@ struct NotifyRecord {
     std::uint32_t callbackMessage = 0;
     std::uintptr_t icon = 0;
     std::wstring tip;
+    // The balloon, sent only with the balloon's flag (NIF_INFO).
+    std::wstring infoTitle{};
+    std::wstring info{};
+    std::uint32_t infoFlags = 0;
     friend bool operator==(const NotifyRecord&, const NotifyRecord&) = default;
 };
 

@@ -12,8 +12,22 @@
 #include "settings/win/Setting_Frm.h"
 
 namespace snaprill::win {
+namespace {
 
-TFrmMain::TFrmMain(BlitFunction blit) : blit_(blit) {}
+// Posted by a click on the tray's balloon, so that the dialog's modal run starts from the main
+// window's own queue rather than inside the shell's notification.
+constexpr UINT OpenHotKeySettingsMessage = WM_APP + 1;
+
+// Holding the combination down gives one WM_HOTKEY, not one per keyboard repeat (Windows 7 and
+// later); it is never part of the stored modifiers.
+constexpr UINT NoRepeatFlag = 0x4000; // MOD_NOREPEAT
+
+} // namespace
+
+TFrmMain::TFrmMain(BlitFunction blit, RegisterHotKeyFunction registerHotKey)
+    : blit_(blit), registerHotKey_(registerHotKey)
+{
+}
 
 TFrmMain::~TFrmMain()
 {
@@ -63,6 +77,8 @@ void TFrmMain::CreateTrayIcon()
     // A hotkey that closed the menu shows the overlay now: the menu is off the screen, and the
     // program still holds the foreground that the menu had.
     TrayIcon->SetOnMenuClosed([this] { Trigger.MenuClosed(); });
+    // The only balloon the program shows is about the capture hotkey, which "Hot keys" changes.
+    TrayIcon->SetOnBalloonClick([this] { ::PostMessageW(Handle(), OpenHotKeySettingsMessage, 0, 0); });
     SetTrayIconImage();
     TrayIcon->SetActive(true);
 }
@@ -81,7 +97,8 @@ void TFrmMain::FormCreate()
     Application::Instance().SetPointerShape(
         SelectionPointerSlot, ::LoadCursorW(::GetModuleHandleW(nullptr), SNAPRILL_SELECTION_CURSOR));
     IniFile_ = std::make_unique<TIniFile>(profileService_, SettingsFilePath(ModuleFileName()));
-    RegisterCaptureHotKey(*IniFile_, *this);
+    if (const std::optional<std::wstring> notice = RegisterCaptureHotKey(*IniFile_, *this, printScreen_))
+        TrayIcon->ShowWarningBalloon(Application::Instance().Title(), *notice);
 }
 
 void TFrmMain::FormDestroy()
@@ -94,7 +111,7 @@ void TFrmMain::FormDestroy()
 
 bool TFrmMain::Register(int id, uint16_t modifiers, uint16_t virtualKey)
 {
-    return ::RegisterHotKey(Handle(), id, modifiers, virtualKey) != FALSE;
+    return registerHotKey_(Handle(), id, modifiers | NoRepeatFlag, virtualKey) != FALSE;
 }
 
 void TFrmMain::Unregister(int id)
@@ -193,11 +210,23 @@ void TFrmMain::HideOverlay()
 
 void TFrmMain::PISettingClick()
 {
+    RunSettingsDialog(GeneralPage);
+}
+
+void TFrmMain::OpenHotKeySettings()
+{
+    RunSettingsDialog(HotKeysPage);
+}
+
+void TFrmMain::RunSettingsDialog(std::size_t page)
+{
     // Built anew for each opening from what is stored now, and destroyed when its run ends. Owned by
     // the application's window, not by this topmost one: a window owned by a topmost window is put
     // in the topmost band too, and the dialog would float above every other program.
-    TFrmSetting dialog(
-        {.owner = Application::Instance().OwnerWindow(), .iniFile = IniFile(), .hotKeys = HotKeys()});
+    TFrmSetting dialog({.owner = Application::Instance().OwnerWindow(),
+                        .iniFile = IniFile(),
+                        .hotKeys = HotKeys(),
+                        .page = page});
     dialog.ShowModal();
 }
 
@@ -266,6 +295,9 @@ LRESULT TFrmMain::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam)
         // The tray icon is loaded again at the new size. The overlay keeps its rectangle: it covers
         // the screen in physical pixels and is sized again at each showing.
         SetTrayIconImage();
+        return 0;
+    case OpenHotKeySettingsMessage:
+        OpenHotKeySettings();
         return 0;
     case WM_CLOSE:
         // The main window's closing ends the program.

@@ -4,6 +4,7 @@
 #include "app/CaptureHotKey.h"
 #include "app/CaptureTrigger.h"
 #include "app/OverlaySelection.h"
+#include "hotkeys/win/Win32PrintScreenRouting.h"
 #include "platform/win/ComposedFrame.h"
 #include "platform/win/Form.h"
 #include "platform/win/PictureControl.h"
@@ -17,10 +18,13 @@
 
 namespace snaprill::win {
 
+// RegisterHotKey, or a test's stand-in that sees what the program asks for.
+using RegisterHotKeyFunction = BOOL(WINAPI*)(HWND window, int id, UINT modifiers, UINT virtualKey);
+
 class TFrmMain final : public Form, private OverlayPort, private HotKeyService, private CaptureTriggerPort {
 public:
     // `blit` copies the pixels of every grab; BitBlt unless a test makes the copy fail.
-    explicit TFrmMain(BlitFunction blit = &::BitBlt);
+    explicit TFrmMain(BlitFunction blit = &::BitBlt, RegisterHotKeyFunction registerHotKey = &::RegisterHotKey);
     ~TFrmMain() override;
 
     // Creates the window hidden, with its components, and runs FormCreate.
@@ -32,6 +36,8 @@ public:
 
     // Menu commands.
     void PISettingClick();
+    // The settings dialog on its "Hot keys" page, as a click on the start's balloon opens it.
+    void OpenHotKeySettings();
     void PIAboutClick();
     void PICloseClick();
 
@@ -78,10 +84,12 @@ private:
     void Unregister(int id) override;
 
     void CreateTrayIcon();
+    void RunSettingsDialog(std::size_t page);
     // The tray icon's image, at the size for this window's DPI.
     void SetTrayIconImage();
 
     BlitFunction blit_;
+    RegisterHotKeyFunction registerHotKey_;
     PictureControl Img;
     // The menu outlives the icon that shows it.
     TPopupMenu PMenu;
@@ -92,6 +100,7 @@ private:
     // Tells the window when the session is locked, from creation until FormDestroy.
     std::unique_ptr<SessionNotifications> sessionNotifications_;
     Win32ProfileService profileService_;
+    Win32PrintScreenRouting printScreen_;
     std::unique_ptr<TIniFile> IniFile_;
 };
 

@@ -16,6 +16,16 @@ bool KeyHeld(int virtualKey) noexcept
     return ::GetKeyState(virtualKey) < 0;
 }
 
+HeldModifiers HeldNow()
+{
+    return HeldModifiers{
+        .ctrl = KeyHeld(VK_CONTROL),
+        .shift = KeyHeld(VK_SHIFT),
+        .alt = KeyHeld(VK_MENU),
+        .win = WindowsKeyHeld([](std::uint16_t virtualKey) { return ::GetAsyncKeyState(virtualKey); }),
+    };
+}
+
 bool ShiftCtrlOrAltHeld() noexcept
 {
     return KeyHeld(VK_SHIFT) || KeyHeld(VK_CONTROL) || KeyHeld(VK_MENU);
@@ -105,13 +115,7 @@ void TFrmShortCut::FormShow()
 
 void TFrmShortCut::EdtNewHotKeyKeyDown(WORD key)
 {
-    const HeldModifiers held{
-        .ctrl = KeyHeld(VK_CONTROL),
-        .shift = KeyHeld(VK_SHIFT),
-        .alt = KeyHeld(VK_MENU),
-        .win = WindowsKeyHeld([](std::uint16_t virtualKey) { return ::GetAsyncKeyState(virtualKey); }),
-    };
-    SetNewHotKeyText(WidenAscii(HotKeyTextForKeyDown(key, held)));
+    SetNewHotKeyText(WidenAscii(HotKeyTextForKeyDown(key, HeldNow())));
 }
 
 void TFrmShortCut::EdtNewHotKeyKeyPress(wchar_t& key)
@@ -119,9 +123,9 @@ void TFrmShortCut::EdtNewHotKeyKeyPress(wchar_t& key)
     key = 0;
 }
 
-void TFrmShortCut::EdtNewHotKeyKeyUp()
+void TFrmShortCut::EdtNewHotKeyKeyUp(WORD key)
 {
-    SetNewHotKeyText(WidenAscii(HotKeyTextAfterKeyUp(NarrowHotKeyText(NewHotKeyText()))));
+    SetNewHotKeyText(WidenAscii(HotKeyTextAfterKeyUp(key, HeldNow(), NarrowHotKeyText(NewHotKeyText()))));
 }
 
 void TFrmShortCut::BtnOkKeyDown(WORD key)
@@ -159,11 +163,11 @@ std::optional<LRESULT> TFrmShortCut::NewHotKeyMessage(UINT message, WPARAM wPara
             return 0;
         return DefControlSubclassProc(EdtNewHotKey, message, key, lParam);
     }
-    case WM_KEYUP:
-        EdtNewHotKeyKeyUp();
+    case WM_KEYUP: // Print Screen comes as a key-up alone
+        EdtNewHotKeyKeyUp(static_cast<WORD>(wParam));
         return std::nullopt;
-    case WM_SYSKEYUP:
-        EdtNewHotKeyKeyUp();
+    case WM_SYSKEYUP: // Alt + Print Screen as well
+        EdtNewHotKeyKeyUp(static_cast<WORD>(wParam));
         // Releasing Alt or F10 alone would put the dialog into window-menu mode, and the next key
         // pressed for the combination would go to that menu instead of the field.
         return 0;

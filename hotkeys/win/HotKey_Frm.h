@@ -31,7 +31,7 @@ private:
 
     void EdtNewHotKeyKeyDown(WORD key);
     void EdtNewHotKeyKeyPress(wchar_t& key);
-    void EdtNewHotKeyKeyUp();
+    void EdtNewHotKeyKeyUp(WORD key);
     void BtnOkKeyDown(WORD key);
 
     std::optional<LRESULT> NewHotKeyMessage(UINT message, WPARAM wParam, LPARAM lParam);

@@ -35,7 +35,7 @@ TFrmSetting::TFrmSetting(const Opener& opener)
     });
     SetCaptionIcon();
     CreateControls();
-    FormCreate();
+    FormCreate(opener.page);
 }
 
 TFrmSetting::~TFrmSetting()
@@ -123,15 +123,19 @@ void TFrmSetting::CreateControls()
                                                           .id = BtnCloseId});
 }
 
-void TFrmSetting::FormCreate()
+void TFrmSetting::FormCreate(std::size_t page)
 {
     ShowPage(GeneralPage);
     FillHotKeyList();
     LoadSettings();
-    // Selecting the first node shows its page, through TreeViewChange.
-    if (const auto first = reinterpret_cast<HTREEITEM>(
-            ::SendMessageW(TreeView, TVM_GETNEXTITEM, TVGN_ROOT, 0)))
-        ::SendMessageW(TreeView, TVM_SELECTITEM, TVGN_CARET, reinterpret_cast<LPARAM>(first));
+    // Selecting the page's node shows the page, through TreeViewChange; the nodes stand in the
+    // order of the pages.
+    auto node = reinterpret_cast<HTREEITEM>(::SendMessageW(TreeView, TVM_GETNEXTITEM, TVGN_ROOT, 0));
+    for (std::size_t before = 0; node && before < page; ++before)
+        node = reinterpret_cast<HTREEITEM>(
+            ::SendMessageW(TreeView, TVM_GETNEXTITEM, TVGN_NEXT, reinterpret_cast<LPARAM>(node)));
+    if (node)
+        ::SendMessageW(TreeView, TVM_SELECTITEM, TVGN_CARET, reinterpret_cast<LPARAM>(node));
 }
 
 void TFrmSetting::FormShow()
@@ -201,7 +205,7 @@ void TFrmSetting::LoadSettings()
 
 void TFrmSetting::ApplyHotKey(const std::wstring& newText)
 {
-    snaprill::ApplyHotKey(HotKeyChange{hotKeyList_, messages_, hotKeys_, iniFile_}, newText);
+    snaprill::ApplyHotKey(HotKeyChange{hotKeyList_, messages_, hotKeys_, iniFile_, printScreen_}, newText);
 }
 
 void TFrmSetting::ShowPage(std::size_t page)

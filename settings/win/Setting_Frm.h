@@ -1,12 +1,14 @@
 #pragma once
 // The settings dialog: autostart with Windows (page "General") and the hotkey of each command
 // (page "Hot keys"). Every change takes effect the moment it is made; "Close" only closes.
+#include "hotkeys/win/Win32PrintScreenRouting.h"
 #include "platform/win/DialogForm.h"
 #include "platform/win/Handles.h"
 #include "platform/win/Panel.h"
 #include "settings/ApplyHotKey.h"
 #include "settings/AutostartEntry.h"
 #include "settings/LoadSettings.h"
+#include "settings/SettingsPages.h"
 #include "settings/win/SettingsControls.h"
 #include "settings/win/Win32RegistryService.h"
 
@@ -24,10 +26,12 @@ class TFrmSetting final : public DialogForm {
 public:
     // What the dialog uses of whoever opens it: the window that owns it, and the opener's settings
     // file object and hotkey registration (on the main window's handle). All must outlive the dialog.
+    // It opens on `page` (GeneralPage or HotKeysPage).
     struct Opener {
         HWND owner;
         TIniFile& iniFile;
         HotKeyService& hotKeys;
+        std::size_t page = GeneralPage;
     };
 
     // Builds the dialog hidden and runs FormCreate.
@@ -47,7 +51,7 @@ private:
     static constexpr int BtnDefaultId = 102;
     static constexpr int BtnCloseId = 103;
 
-    // The three messages of a hotkey change, in the centred message window.
+    // The messages of a hotkey change, in the centred message window.
     class Messages final : public MessageWindow {
     public:
         explicit Messages(TFrmSetting& dialog) noexcept : dialog_(dialog) {}
@@ -61,7 +65,7 @@ private:
     // The caption's icon, the tree's indent and the list's columns for the dialog's DPI.
     void SetCaptionIcon();
     void SizeTreeAndColumns();
-    void FormCreate();
+    void FormCreate(std::size_t page);
     void FormClose();
     void FormKeyDown(WORD key);
     void TreeViewChange(HTREEITEM node);
@@ -92,6 +96,7 @@ private:
     UniqueIcon icon_;
 
     Win32RegistryService registry_;
+    Win32PrintScreenRouting printScreen_;
     AutostartEntry autostart_{registry_};
     CheckBoxControl startupBox_;
     StartupCheckBox startup_;

@@ -2,15 +2,27 @@
 the focus."""
 
 import sys
+import time
 import unittest
 from pathlib import Path
 
 sys.path.insert(0, str(Path(__file__).resolve().parent))
 
-from harness import (MAIN_CLASS, MOD_CONTROL, MOD_SHIFT, SEMAPHORE_NAME, VK_F8, WineSession,  # noqa: E402
-                     wait_until)
+from harness import (MAIN_CLASS, MOD_CONTROL, MOD_SHIFT, SEMAPHORE_NAME, VK_F8, WM_CLOSE,  # noqa: E402
+                     WineSession, wait_until)
 
 VK_F9 = 0x78
+VK_SNAPSHOT = 0x2C
+
+TRAY_WINDOW_CLASS = "SnaprillTrayWindow"
+TRAY_CALLBACK = 45140
+NIN_BALLOONUSERCLICK = 0x0405
+KEYBOARD_KEY = r"HKCU\Control Panel\Keyboard"
+SNIPPING_VALUE = "PrintScreenKeyForSnippingEnabled"
+
+REFUSED_AT_START = "Ошибка регистрации горячих клавиш: {}\nИзменить сочетание можно в окне «Setting»."
+PRINT_SCREEN_TAKEN = ("Windows отдаёт клавишу Print Screen своему инструменту для снимков экрана. "
+                      "Переключатель находится в параметрах Windows: «Специальные возможности» > «Клавиатура».")
 
 
 class HotKeyFromSettings(unittest.TestCase):
@@ -48,6 +60,31 @@ class HotKeyFromSettings(unittest.TestCase):
         s.wait_overlay(True)
         s.press_in_overlay("Escape")
         s.wait_overlay(False)
+
+    def balloon_texts(self):
+        """The texts of the balloons Wine's tray shows now: visible tooltip windows of the tray's
+        host (not of the program), read with WM_GETTEXT."""
+        s = self.session
+        program = {w.pid for w in s.top_windows() if w.cls == MAIN_CLASS}
+        texts = []
+        for window in s.top_windows():
+            if window.cls == "tooltips_class32" and window.visible and window.pid not in program:
+                text = s.window_text(window.hwnd)
+                if text:
+                    texts.append(text.replace("\r\n", "\n"))
+        return texts
+
+    def wait_balloon(self, timeout=15):
+        return wait_until(lambda: self.balloon_texts(), timeout=timeout, interval=0.2,
+                          message="no balloon came up over the tray icon")
+
+    def click_balloon(self):
+        """What the shell sends when the user clicks the balloon (Wine's tray never sends it)."""
+        s = self.session
+        windows = [w.hwnd for w in s.top_windows() if w.cls == TRAY_WINDOW_CLASS]
+        self.assertTrue(windows, "the program has no tray window")
+        for window in windows:
+            s.post_message(window, TRAY_CALLBACK, 0, NIN_BALLOONUSERCLICK)
 
     def assert_no_capture_on(self, keys, vk, modifiers=0):
         """The keys reach the other program's window, so nobody holds them, the overlay stays away,
@@ -90,13 +127,16 @@ class HotKeyFromSettings(unittest.TestCase):
                 self.assert_no_capture_on("F8", VK_F8)
                 self.session.close_program()
 
-    def test_a_combination_held_elsewhere_leaves_the_program_running_without_a_hotkey(self):
+    def test_a_combination_held_elsewhere_leaves_the_program_running_without_a_hotkey_and_says_so(self):
         s = self.session
         holder = s.hold_hotkey(0, VK_F8)
         try:
             self.start_with(None, hotkey=None)
+            asked = time.monotonic()
             self.assertTrue(s.program_running())
-            self.assertIsNone(s.find_window("#32770"), "no message about the refused hotkey")
+            self.assertEqual(self.wait_balloon(), [REFUSED_AT_START.format("F8")])
+            shown_after = time.monotonic() - asked
+            self.assertIsNone(s.find_window("#32770"), "a balloon, not a message window")
             # F8 goes to the program that holds it, not to the overlay.
             start = len(holder.lines())
             s.press_in_other_program("F8")
@@ -106,6 +146,36 @@ class HotKeyFromSettings(unittest.TestCase):
             holder.end()
         wait_until(lambda: s.hotkey_free(0, VK_F8), timeout=10, message="F8 stayed held after its holder ended")
         self.assert_no_capture_on("F8", VK_F8)  # the program registered nothing at start
+
+        # A click on the balloon opens the settings dialog on its "Hot keys" page.
+        self.click_balloon()
+        dialog = s.wait_window("TFrmSetting")
+        wait_until(lambda: any(c.cls == "SysListView32" and c.visible for c in s.child_windows(dialog)), timeout=10,
+                   message="the dialog did not open on the Hot keys page")
+        children = s.child_windows(dialog)
+        self.assertFalse(any(c.cls == "Button" and c.text == "Run on Windows startup" and c.visible
+                             for c in children), "the General page is showing too")
+        s.post_message(dialog, WM_CLOSE)
+        s.wait_window("TFrmSetting", present=False)
+
+        # A start that registers shows none, watched for well beyond the time the one above took.
+        s.close_program()
+        wait_until(lambda: not self.balloon_texts(), timeout=30, message="the balloon outlived the program")
+        self.start_with(None)
+        deadline = time.monotonic() + max(3 * shown_after, 6)
+        while time.monotonic() < deadline:
+            self.assertEqual(self.balloon_texts(), [], "a start that registered showed a balloon")
+            time.sleep(0.3)
+
+    def test_print_screen_that_windows_keeps_for_itself_is_registered_and_the_switch_named(self):
+        s = self.session
+        s.reg_add(KEYBOARD_KEY, SNIPPING_VALUE, "1", kind="REG_DWORD")
+        try:
+            self.start_with("[HotKey]\nCaptureMode=CTRL + Print Screen\n", hotkey=(MOD_CONTROL, VK_SNAPSHOT))
+            self.assertEqual(self.wait_balloon(), [PRINT_SCREEN_TAKEN])
+            self.assertEqual(s.setting("HotKey", "CaptureMode"), "CTRL + Print Screen")
+        finally:
+            s.reg_delete(KEYBOARD_KEY, SNIPPING_VALUE)
 
     def test_after_the_end_the_combination_is_free_again(self):
         s = self.session

@@ -19,8 +19,13 @@ SETTING_CLASS = "TFrmSetting"
 SHORTCUT_CLASS = "TFrmShortCut"
 MESSAGE_CLASS = "#32770"
 BM_GETCHECK = 0x00F0
-MOD_CONTROL = 2
-VK_F8, VK_F9, VK_F11 = 0x77, 0x78, 0x7A
+MOD_CONTROL, MOD_SHIFT = 2, 4
+VK_SNAPSHOT, VK_F8, VK_F9 = 0x2C, 0x77, 0x78
+WM_KEYUP, WM_SYSKEYUP = 0x0101, 0x0105
+KEYBOARD_KEY = r"HKCU\Control Panel\Keyboard"
+SNIPPING_VALUE = "PrintScreenKeyForSnippingEnabled"
+PRINT_SCREEN_TAKEN = ("Windows отдаёт клавишу Print Screen своему инструменту для снимков экрана. "
+                      "Переключатель находится в параметрах Windows: «Специальные возможности» > «Клавиатура».")
 
 
 class DialogSession(unittest.TestCase):
@@ -314,14 +319,17 @@ class DialogSession(unittest.TestCase):
         self.assertTrue(self.overlay_after("ctrl+F9"), "the new one works without a restart")
         self.assertEqual(self.capture_mode(), "CTRL + F9")
 
-    def test_a_combination_held_by_another_program_is_refused_and_leaves_no_hotkey(self):
+    def test_a_combination_held_by_another_program_is_refused_and_the_working_one_stays(self):
         s = self.session
+        s.write_settings("[HotKey]\nCaptureMode=F8\n")
+        s.close_program()
+        s.start_program()
         dialog = self.open_settings()
         shortcut = self.open_change_hotkey(dialog)
         # Typed first: while another program holds it, its presses never reach any window.
-        s.key("ctrl+F11")
-        self.wait_new_hotkey(shortcut, "CTRL + F11")
-        holder = s.hold_hotkey(MOD_CONTROL, VK_F11)
+        s.key("ctrl+shift+F8")
+        self.wait_new_hotkey(shortcut, "CTRL + SHIFT + F8")
+        holder = s.hold_hotkey(MOD_CONTROL | MOD_SHIFT, VK_F8)
         try:
             self.focus("Change hotkey")
             s.key("Return")
@@ -338,14 +346,32 @@ class DialogSession(unittest.TestCase):
             self.wait_window(MESSAGE_CLASS, present=False)
             self.assertTrue(s.window_visible(dialog), "the settings dialog stays open")
             self.assertIsNone(s.find_window(SHORTCUT_CLASS), "the change-hotkey dialog is gone")
-            self.assertEqual(self.capture_mode(), "")
-            self.assertTrue(s.hotkey_free(0, VK_F8), "the old hotkey was released")
+            self.assertEqual(self.capture_mode(), "F8")
+            self.assertFalse(s.hotkey_free(0, VK_F8), "F8 is registered again")
         finally:
             holder.end()
-        # The cell is blank, so the next change-hotkey dialog shows an empty current hotkey.
+        self.assert_f8_in_force(dialog)
+
+    def assert_f8_in_force(self, dialog, stored=True):
+        """The cell shows F8 (the next change-hotkey dialog's current hotkey), F8 captures, and the
+        file says F8 (unless there is none to say it). Leaves the settings dialog open."""
+        s = self.session
         self.focus("Setting")
         shortcut = self.open_change_hotkey(dialog)
-        self.assertEqual(self.current_hotkey(shortcut), "")
+        self.assertEqual(self.current_hotkey(shortcut), "F8")
+        s.key("Tab", "Escape")
+        self.wait_window(SHORTCUT_CLASS, present=False)
+        # Pressed in the settings dialog: the registered hotkey takes it before any window does. (A
+        # press in the other program's window would leave that window without the activation for
+        # the tests that follow: with unmanaged windows Wine gives it back to no X focus change.)
+        self.focus("Setting")
+        s.key("F8")
+        s.wait_overlay(True)
+        s.focus_x_window(max(s.program_x_windows(only_visible=True), key=lambda w: s.x_window_geometry(w)[2]))
+        s.key("Escape")
+        s.wait_overlay(False)
+        if stored:
+            self.assertEqual(self.capture_mode(), "F8")
 
     def test_the_new_hotkey_field_shows_what_is_pressed(self):
         s = self.session
@@ -415,14 +441,14 @@ class DialogSession(unittest.TestCase):
 
     @contextlib.contextmanager
     def unwritable_settings_file(self, kind):
-        """A settings file every write of which fails: a folder of that name, or a read-only file
-        (attrib +r; for root, who may write anything, the file is made immutable as well)."""
+        """A settings file every write of which fails from here on: a folder of that name, or the
+        file holding F8 made read-only (attrib +r; for root, who may write anything, the file is made
+        immutable as well)."""
         s = self.session
         path = s.settings_path
         if kind == "folder":
             path.mkdir()
         else:
-            s.write_settings("[HotKey]\nCaptureMode=F8\n")
             s.run_wine("attrib", "+r", s.windows_path(path))
             if os.geteuid() == 0:
                 subprocess.run(["chattr", "+i", str(path)], check=True)
@@ -437,33 +463,72 @@ class DialogSession(unittest.TestCase):
                 path.chmod(0o644)
                 path.unlink()
 
-    def test_a_settings_file_that_cannot_be_written_is_reported_with_the_old_hotkey_released(self):
+    def test_a_settings_file_that_cannot_be_written_is_reported_and_the_working_hotkey_stays(self):
         s = self.session
         for kind in ("folder", "read-only file"):
-            with self.subTest(kind=kind), self.unwritable_settings_file(kind):
+            with self.subTest(kind=kind):
                 if s.program_running():
                     s.close_program()
+                if kind != "folder":
+                    s.write_settings("[HotKey]\nCaptureMode=F8\n")
                 s.start_program()
                 dialog = self.open_settings()
                 shortcut = self.open_change_hotkey(dialog)
-                s.key("ctrl+F9")
-                self.wait_new_hotkey(shortcut, "CTRL + F9")
-                s.key("Return")
-                caption, texts = self.message_box(dialog)
-                self.assertEqual(caption, "Snaprill")
-                settings_file = s.windows_path(s.settings_path)
-                self.assertIn(f"Unable to write to {settings_file}.", texts)
-                self.assertIsNone(s.find_window(SHORTCUT_CLASS), "the change-hotkey dialog is destroyed")
-                self.assertTrue(s.hotkey_free(0, VK_F8), "the old hotkey is released")
-                self.assertTrue(s.hotkey_free(MOD_CONTROL, VK_F9), "the new one is not registered")
-                # The cell is blank: the next change-hotkey dialog gets an empty current hotkey.
-                self.focus("Setting")
-                shortcut = self.open_change_hotkey(dialog)
-                self.assertEqual(self.current_hotkey(shortcut), "")
-                if kind != "folder":
-                    self.assertEqual(s.read_settings_text().replace("\r\n", "\n"), "[HotKey]\nCaptureMode=F8\n",
-                                     "the file keeps its old content")
+                s.key("ctrl+shift+F8")
+                self.wait_new_hotkey(shortcut, "CTRL + SHIFT + F8")
+                # The file goes read-only while the dialog is open.
+                with self.unwritable_settings_file(kind):
+                    s.key("Return")
+                    caption, texts = self.message_box(dialog)
+                    self.assertEqual(caption, "Snaprill")
+                    settings_file = s.windows_path(s.settings_path)
+                    self.assertIn(f"Unable to write to {settings_file}.", texts)
+                    self.assertIsNone(s.find_window(SHORTCUT_CLASS), "the change-hotkey dialog is destroyed")
+                    self.assertFalse(s.hotkey_free(0, VK_F8), "the old hotkey is registered again")
+                    self.assertTrue(s.hotkey_free(MOD_CONTROL | MOD_SHIFT, VK_F8), "the new one is released")
+                    if kind != "folder":
+                        self.assertEqual(s.read_settings_text().replace("\r\n", "\n"), "[HotKey]\nCaptureMode=F8\n",
+                                         "the file keeps its old content")
+                    self.assert_f8_in_force(dialog, stored=kind != "folder")
                 s.close_program()
+
+    def test_print_screen_is_recorded_from_its_key_up_and_windows_switch_is_named(self):
+        s = self.session
+        dialog = self.open_settings()
+        shortcut = self.open_change_hotkey(dialog)
+        field = self.child(shortcut, "Edit", enabled=True)
+        # Windows sends Print Screen as a key-up alone; X would not deliver it that way.
+        key_up = 0xC0000001 | (0x37 << 16)
+        s.post_message(field.hwnd, WM_KEYUP, VK_SNAPSHOT, key_up)
+        self.wait_new_hotkey(shortcut, "Print Screen")
+        s.key_down("Control_L")
+        self.wait_new_hotkey(shortcut, "CTRL ")
+        s.post_message(field.hwnd, WM_KEYUP, VK_SNAPSHOT, key_up)
+        self.wait_new_hotkey(shortcut, "CTRL + Print Screen")
+        s.key_up("Control_L")
+        self.assertEqual(self.new_hotkey(shortcut), "CTRL + Print Screen", "releasing Ctrl keeps it")
+        s.key_down("Alt_L")
+        self.wait_new_hotkey(shortcut, "ALT ")
+        s.post_message(field.hwnd, WM_SYSKEYUP, VK_SNAPSHOT, key_up | 0x20000000)
+        self.wait_new_hotkey(shortcut, "ALT + Print Screen")
+        s.key_up("Alt_L")
+        s.key_down("Control_L")
+        s.post_message(field.hwnd, WM_KEYUP, VK_SNAPSHOT, key_up)
+        self.wait_new_hotkey(shortcut, "CTRL + Print Screen")
+        s.key_up("Control_L")
+
+        s.reg_add(KEYBOARD_KEY, SNIPPING_VALUE, "1", kind="REG_DWORD")
+        try:
+            self.focus("Change hotkey")
+            s.key("Return")
+            caption, texts = self.message_box(dialog)
+            self.assertEqual(caption, "Snaprill")
+            self.assertIn(PRINT_SCREEN_TAKEN, texts)
+            self.assertEqual(self.capture_mode(), "CTRL + Print Screen")
+            self.assertFalse(s.hotkey_free(MOD_CONTROL, VK_SNAPSHOT), "registered anyway")
+            self.assertTrue(s.hotkey_free(0, VK_F8), "the old one is released")
+        finally:
+            s.reg_delete(KEYBOARD_KEY, SNIPPING_VALUE)
 
     def test_the_capture_hotkey_reaches_the_main_window_not_the_field(self):
         s = self.session

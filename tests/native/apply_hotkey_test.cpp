@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <set>
 #include <optional>
 #include <string>
 #include <vector>
@@ -53,24 +54,41 @@ private:
     Journal& journal_;
 };
 
+// Like the system: one combination per identifier, an identifier in use is refused, and so is
+// every combination another program holds.
 class JournalHotKeys final : public HotKeyService {
 public:
     explicit JournalHotKeys(Journal& journal) : journal_(journal) {}
-    bool accept = true;
-    std::optional<std::pair<uint16_t, uint16_t>> registered; // modifiers, key
+    std::set<std::pair<uint16_t, uint16_t>> heldElsewhere; // modifiers, key
+    std::optional<std::pair<uint16_t, uint16_t>> registered;
 
     bool Register(int id, uint16_t modifiers, uint16_t key) override
     {
         journal_.Add(L"register " + std::to_wstring(id) + L" modifiers=" + std::to_wstring(modifiers) +
                      L" key=" + std::to_wstring(key));
-        if (accept)
-            registered = {modifiers, key};
-        return accept;
+        if (registered || heldElsewhere.contains({modifiers, key}))
+            return false;
+        registered = {modifiers, key};
+        return true;
     }
     void Unregister(int id) override
     {
         journal_.Add(L"unregister " + std::to_wstring(id));
         registered.reset();
+    }
+
+private:
+    Journal& journal_;
+};
+
+class StandInPrintScreen final : public PrintScreenRouting {
+public:
+    explicit StandInPrintScreen(Journal& journal) : journal_(journal) {}
+    bool takenBySystem = false;
+    bool SystemToolTakesPrintScreen() override
+    {
+        journal_.Add(L"ask print screen");
+        return takenBySystem;
     }
 
 private:
@@ -121,9 +139,23 @@ protected:
     JournalMessages messages{journal};
     JournalHotKeys hotKeys{journal};
     JournalProfile profile{journal};
+    StandInPrintScreen printScreen{journal};
     TIniFile iniFile{profile, IniPath};
-    HotKeyChange change{list, messages, hotKeys, iniFile};
+    HotKeyChange change{list, messages, hotKeys, iniFile, printScreen};
+
+    // F8 is still what is in force everywhere.
+    void ExpectF8Kept()
+    {
+        EXPECT_EQ(hotKeys.registered, (std::pair<uint16_t, uint16_t>{0, 119}));
+        EXPECT_EQ(profile.stored, L"F8");
+        EXPECT_EQ(list.HotKeyCell(0), L"F8");
+    }
 };
+
+const std::wstring RefusedMessage = L"message Ошибка регистрации горячих клавиш";
+const std::wstring PrintScreenMessage =
+    L"message Windows отдаёт клавишу Print Screen своему инструменту для снимков экрана. "
+    L"Переключатель находится в параметрах Windows: «Специальные возможности» > «Клавиатура».";
 
 TEST(CommandRows, RowZeroIsTheCaptureCommandAndNoOtherRowHasAnEntry)
 {
@@ -140,16 +172,17 @@ TEST(CommandRows, RowZeroIsTheCaptureCommandAndNoOtherRowHasAnEntry)
 TEST_F(ApplyHotKeyTest, AnAcceptedCombinationIsStoredAndShownOnlyAfterTheSystemTookIt)
 {
     struct Case { std::wstring text; uint16_t modifiers, key; };
-    const Case cases[] = {{L"CTRL + SHIFT + F8", 6, 119}, {L"F9", 0, 120}, {L"WIN + Pause", 8, 0x13}};
+    const Case cases[] = {{L"CTRL + SHIFT + F8", 6, 119}, {L"F9", 0, 120}, {L"WIN + Pause", 8, 0x13}, {L"F8", 0, 119}};
     for (const auto& c : cases) {
         journal.entries.clear();
         Apply(c.text);
         EXPECT_THAT(journal.entries,
-                    ElementsAre(L"unregister 170", L"cell 0=", L"write [HotKey] CaptureMode=",
+                    ElementsAre(L"unregister 170",
                                 L"register 170 modifiers=" + std::to_wstring(c.modifiers) +
                                     L" key=" + std::to_wstring(c.key),
                                 L"write [HotKey] CaptureMode=" + c.text, L"cell 0=" + c.text))
             << testing::PrintToString(c.text);
+        EXPECT_EQ(hotKeys.registered, (std::pair<uint16_t, uint16_t>{c.modifiers, c.key}));
         EXPECT_EQ(profile.stored, c.text);
         EXPECT_EQ(list.HotKeyCell(0), c.text);
     }
@@ -160,7 +193,7 @@ TEST_F(ApplyHotKeyTest, NoneOrTheEmptyTextLeavesTheCommandWithoutAHotKey)
     for (const std::wstring text : {L"None", L""}) {
         journal.entries.clear();
         Apply(text);
-        EXPECT_THAT(journal.entries, ElementsAre(L"unregister 170", L"cell 0=", L"write [HotKey] CaptureMode="))
+        EXPECT_THAT(journal.entries, ElementsAre(L"unregister 170", L"write [HotKey] CaptureMode=", L"cell 0="))
             << testing::PrintToString(text);
         EXPECT_FALSE(hotKeys.registered);
         EXPECT_EQ(profile.stored, L"");
@@ -168,17 +201,79 @@ TEST_F(ApplyHotKeyTest, NoneOrTheEmptyTextLeavesTheCommandWithoutAHotKey)
     }
 }
 
-TEST_F(ApplyHotKeyTest, ARefusedRegistrationIsReportedAndLeavesNoHotKeyAnywhere)
+TEST_F(ApplyHotKeyTest, ARefusedCombinationIsReportedAndThePreviousOneStaysInForce)
 {
-    hotKeys.accept = false;
+    hotKeys.heldElsewhere = {{6, 119}};
+    Apply(L"CTRL + SHIFT + F8");
+    EXPECT_THAT(journal.entries, ElementsAre(L"unregister 170", L"register 170 modifiers=6 key=119",
+                                             L"register 170 modifiers=0 key=119", RefusedMessage));
+    ExpectF8Kept();
+}
+
+TEST_F(ApplyHotKeyTest, ARefusedCombinationAfterNoHotKeyLeavesNone)
+{
+    list.cells[0] = L"";
+    profile.stored = L"";
+    hotKeys.registered.reset();
+    hotKeys.heldElsewhere = {{2, 120}};
     Apply(L"CTRL + F9");
-    EXPECT_THAT(journal.entries,
-                ElementsAre(L"unregister 170", L"cell 0=", L"write [HotKey] CaptureMode=",
-                            L"register 170 modifiers=2 key=120",
-                            std::wstring(L"message ") + L"Ошибка регистрации горячих клавиш"));
+    EXPECT_THAT(journal.entries, ElementsAre(L"unregister 170", L"register 170 modifiers=2 key=120", RefusedMessage));
     EXPECT_FALSE(hotKeys.registered);
     EXPECT_EQ(profile.stored, L"");
     EXPECT_EQ(list.HotKeyCell(0), L"");
+}
+
+TEST_F(ApplyHotKeyTest, ASettingsFileThatCannotBeWrittenPutsThePreviousCombinationBack)
+{
+    profile.refuseWrites = true;
+    struct Case { std::wstring text; std::vector<std::wstring> steps; };
+    const Case cases[] = {
+        {L"CTRL + F9",
+         {L"unregister 170", L"register 170 modifiers=2 key=120", L"write [HotKey] CaptureMode=CTRL + F9",
+          L"unregister 170", L"register 170 modifiers=0 key=119"}},
+        {L"None", {L"unregister 170", L"write [HotKey] CaptureMode=", L"register 170 modifiers=0 key=119"}},
+    };
+    for (const auto& c : cases) {
+        journal.entries.clear();
+        std::wstring error;
+        try {
+            Apply(c.text);
+        } catch (const Error& e) {
+            error = e.text();
+        }
+        EXPECT_EQ(error, L"Unable to write to " + IniPath) << "the write error goes on to the report";
+        EXPECT_EQ(journal.entries, c.steps) << testing::PrintToString(c.text);
+        ExpectF8Kept();
+    }
+}
+
+TEST_F(ApplyHotKeyTest, PrintScreenThatWindowsKeepsForItselfIsStillTakenAndTheUserIsTold)
+{
+    printScreen.takenBySystem = true;
+    Apply(L"CTRL + Print Screen");
+    EXPECT_THAT(journal.entries,
+                ElementsAre(L"unregister 170", L"register 170 modifiers=2 key=44",
+                            L"write [HotKey] CaptureMode=CTRL + Print Screen", L"cell 0=CTRL + Print Screen",
+                            L"ask print screen", PrintScreenMessage));
+    EXPECT_EQ(profile.stored, L"CTRL + Print Screen");
+
+    // Not a word when Windows leaves the key alone, nor for another key, nor for a refused one.
+    journal.entries.clear();
+    printScreen.takenBySystem = false;
+    Apply(L"Print Screen");
+    EXPECT_EQ(journal.entries.back(), L"ask print screen");
+    EXPECT_EQ(profile.stored, L"Print Screen");
+
+    journal.entries.clear();
+    printScreen.takenBySystem = true;
+    Apply(L"F8");
+    EXPECT_EQ(journal.entries.back(), L"cell 0=F8");
+
+    journal.entries.clear();
+    hotKeys.heldElsewhere = {{0, 44}};
+    Apply(L"Print Screen");
+    EXPECT_EQ(journal.entries.back(), RefusedMessage);
+    ExpectF8Kept();
 }
 
 TEST_F(ApplyHotKeyTest, AnUnfinishedCombinationIsRejectedBeforeAnythingChanges)
@@ -212,22 +307,6 @@ TEST_F(ApplyHotKeyTest, WithNoRowSelectedNothingHappensAtAll)
     for (const std::wstring text : {L"CTRL + F9", L"None", L"CTRL "})
         Apply(text);
     EXPECT_THAT(journal.entries, IsEmpty());
-}
-
-TEST_F(ApplyHotKeyTest, ASettingsFileThatCannotBeWrittenStopsTheChangeAfterTheRelease)
-{
-    profile.refuseWrites = true;
-    std::wstring error;
-    try {
-        Apply(L"CTRL + F9");
-    } catch (const Error& e) {
-        error = e.text();
-    }
-    EXPECT_EQ(error, L"Unable to write to " + IniPath);
-    EXPECT_THAT(journal.entries, ElementsAre(L"unregister 170", L"cell 0=", L"write [HotKey] CaptureMode="));
-    EXPECT_FALSE(hotKeys.registered);
-    EXPECT_EQ(profile.stored, L"F8"); // the file keeps its old content
-    EXPECT_EQ(list.HotKeyCell(0), L"");
 }
 
 } // namespace

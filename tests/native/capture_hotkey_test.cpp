@@ -45,6 +45,17 @@ public:
     void Unregister(int id) override { unregistered.push_back(id); }
 };
 
+class StandInPrintScreen : public PrintScreenRouting {
+public:
+    bool takenBySystem = false;
+    int asked = 0;
+    bool SystemToolTakesPrintScreen() override
+    {
+        ++asked;
+        return takenBySystem;
+    }
+};
+
 TEST(CaptureHotKey, RegistersWhatTheStoredTextYields)
 {
     struct Case {
@@ -66,20 +77,58 @@ TEST(CaptureHotKey, RegistersWhatTheStoredTextYields)
         profile.stored = c.stored;
         TIniFile ini(profile, L"C:\\x\\Setting.ini");
         RecordingHotKeys hotKeys;
-        RegisterCaptureHotKey(ini, hotKeys);
+        StandInPrintScreen printScreen;
+        EXPECT_EQ(RegisterCaptureHotKey(ini, hotKeys, printScreen), std::nullopt) << "accepted or unparsed: silent";
         EXPECT_EQ(hotKeys.registered, c.expected) << (c.stored ? "stored" : "missing");
+        EXPECT_EQ(printScreen.asked, 0) << "asked about Windows' switch for a key that is not Print Screen";
     }
 }
 
-TEST(CaptureHotKey, ARefusedRegistrationIsSilentAndReleaseUsesTheSameId)
+TEST(CaptureHotKey, ARefusedRegistrationIsToldWithTheStoredTextAndReleaseUsesTheSameId)
 {
-    OneKeyProfile profile;
-    TIniFile ini(profile, L"C:\\x\\Setting.ini");
-    RecordingHotKeys hotKeys;
-    hotKeys.accept = false;
-    EXPECT_NO_THROW(RegisterCaptureHotKey(ini, hotKeys));
-    UnregisterCaptureHotKey(hotKeys);
-    EXPECT_EQ(hotKeys.unregistered, std::vector<int>{CaptureHotKeyId});
+    struct Case { std::optional<std::wstring> stored; std::wstring told; };
+    const Case cases[] = {
+        {std::nullopt, L"Ошибка регистрации горячих клавиш: F8\nИзменить сочетание можно в окне «Setting»."},
+        {L"CTRL+ALT + Print Screen",
+         L"Ошибка регистрации горячих клавиш: CTRL+ALT + Print Screen\nИзменить сочетание можно в окне «Setting»."},
+    };
+    for (const auto& c : cases) {
+        OneKeyProfile profile;
+        profile.stored = c.stored;
+        TIniFile ini(profile, L"C:\\x\\Setting.ini");
+        RecordingHotKeys hotKeys;
+        hotKeys.accept = false;
+        StandInPrintScreen printScreen;
+        printScreen.takenBySystem = true;
+        EXPECT_EQ(RegisterCaptureHotKey(ini, hotKeys, printScreen), c.told);
+        EXPECT_EQ(hotKeys.registered.size(), 1u) << "one attempt";
+        UnregisterCaptureHotKey(hotKeys);
+        EXPECT_EQ(hotKeys.unregistered, std::vector<int>{CaptureHotKeyId});
+    }
+}
+
+TEST(CaptureHotKey, PrintScreenThatWindowsKeepsForItselfIsRegisteredAndTheSwitchIsNamed)
+{
+    const std::wstring switchText = L"Windows отдаёт клавишу Print Screen своему инструменту для снимков экрана. "
+                                    L"Переключатель находится в параметрах Windows: «Специальные возможности» > "
+                                    L"«Клавиатура».";
+    struct Case { std::wstring stored; bool takenBySystem; std::optional<std::wstring> told; Registration made; };
+    const Case cases[] = {
+        {L"Print Screen", true, switchText, {170, 0, 44}},
+        {L"CTRL + Print Screen", true, switchText, {170, 2, 44}},
+        {L"Print Screen", false, std::nullopt, {170, 0, 44}},
+        {L"CTRL + F8", true, std::nullopt, {170, 2, 119}},
+    };
+    for (const auto& c : cases) {
+        OneKeyProfile profile;
+        profile.stored = c.stored;
+        TIniFile ini(profile, L"C:\\x\\Setting.ini");
+        RecordingHotKeys hotKeys;
+        StandInPrintScreen printScreen;
+        printScreen.takenBySystem = c.takenBySystem;
+        EXPECT_EQ(RegisterCaptureHotKey(ini, hotKeys, printScreen), c.told) << testing::PrintToString(c.stored);
+        EXPECT_EQ(hotKeys.registered, std::vector<Registration>{c.made}) << testing::PrintToString(c.stored);
+    }
 }
 
 } // namespace

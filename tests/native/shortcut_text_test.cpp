@@ -15,7 +15,7 @@ namespace {
 
 constexpr std::uint16_t VkReturn = 13, VkTab = 9, VkShift = 16, VkControl = 17, VkMenu = 18,
                         VkEscape = 27, VkLeft = 37, VkA = 65, VkF4 = 115, VkF8 = 119, VkF13 = 124,
-                        VkPageDown = 34, VkOemComma = 188;
+                        VkPageDown = 34, VkOemComma = 188, VkSnapshot = 44;
 
 constexpr HeldModifiers None{};
 constexpr HeldModifiers Ctrl{.ctrl = true};
@@ -74,8 +74,37 @@ TEST(HotKeyTextAfterKeyUp, TurnsOnlyUnfinishedCombinationsIntoNone)
         {"CTRL + F8", "CTRL + F8"},
         {"ESC", "ESC"},
     };
+    for (const auto& c : cases) {
+        EXPECT_EQ(HotKeyTextAfterKeyUp(VkF8, None, c.current), c.after) << '"' << c.current << '"';
+        EXPECT_EQ(HotKeyTextAfterKeyUp(VkControl, Ctrl, c.current), c.after) << '"' << c.current << '"';
+    }
+}
+
+// Windows sends no key-down for Print Screen, only its key-up (WM_KEYUP, or WM_SYSKEYUP with Alt):
+// that key-up alone has to give the whole text, with whatever modifiers are held at the time.
+TEST(HotKeyTextAfterKeyUp, PrintScreenIsRecordedFromItsKeyUp)
+{
+    struct Case { HeldModifiers held; std::string_view current, after; };
+    const Case cases[] = {
+        {None, "None", "Print Screen"},
+        {None, "CTRL + F8", "Print Screen"},
+        {Ctrl, "CTRL ", "CTRL + Print Screen"},
+        {Alt, "ALT ", "ALT + Print Screen"},
+        {CtrlShift, "CTRL + SHIFT ", "CTRL + SHIFT + Print Screen"},
+        {All, "None", "CTRL + SHIFT + ALT + WIN + Print Screen"},
+    };
     for (const auto& c : cases)
-        EXPECT_EQ(HotKeyTextAfterKeyUp(c.current), c.after) << '"' << c.current << '"';
+        EXPECT_EQ(HotKeyTextAfterKeyUp(VkSnapshot, c.held, c.current), c.after) << '"' << c.current << '"';
+
+    // The text reads back as the key that was pressed, and releasing Ctrl afterwards keeps it.
+    std::uint16_t key = 0, modifiers = 0;
+    std::string field = HotKeyTextForKeyDown(VkControl, Ctrl);
+    field = HotKeyTextAfterKeyUp(VkSnapshot, Ctrl, field);
+    field = HotKeyTextAfterKeyUp(VkControl, None, field);
+    EXPECT_EQ(field, "CTRL + Print Screen");
+    ASSERT_TRUE(ParseHotKey(field, key, modifiers));
+    EXPECT_EQ(key, VkSnapshot);
+    EXPECT_EQ(modifiers, ModControl);
 }
 
 TEST(HotKeyTextInTheField, FollowsPressesAndReleases)
@@ -86,11 +115,11 @@ TEST(HotKeyTextInTheField, FollowsPressesAndReleases)
     EXPECT_EQ(field, "CTRL ");
     field = HotKeyTextForKeyDown(VkShift, CtrlShift);
     EXPECT_EQ(field, "CTRL + SHIFT ");
-    field = HotKeyTextAfterKeyUp(field);
+    field = HotKeyTextAfterKeyUp(VkShift, Ctrl, field);
     EXPECT_EQ(field, "None") << "even though Ctrl is still held";
     field = HotKeyTextForKeyDown(VkF8, Ctrl);
     EXPECT_EQ(field, "CTRL + F8");
-    field = HotKeyTextAfterKeyUp(HotKeyTextAfterKeyUp(field));
+    field = HotKeyTextAfterKeyUp(VkControl, None, HotKeyTextAfterKeyUp(VkF8, Ctrl, field));
     EXPECT_EQ(field, "CTRL + F8");
 }
 

@@ -694,5 +694,70 @@ TEST_F(TrayIconTest, TheDestructorDeletesTheIcon)
     EXPECT_EQ(shell.calls[0].record.window, WindowToken);
 }
 
+TEST_F(TrayIconTest, ABalloonIsOneModificationWithTheWarningIconLeavingTheIconAndTipAlone)
+{
+    SetUpLikeTheProgram();
+    tray->ShowWarningBalloon(L"Snaprill", L"Ошибка регистрации горячих клавиш: F8\nвторая строка");
+    ASSERT_EQ(shell.calls.size(), 1u);
+    EXPECT_EQ(shell.calls[0].operation, NotifyOperation::Modify);
+    EXPECT_EQ(shell.calls[0].record, (NotifyRecord{.window = WindowToken,
+                                                   .id = 0,
+                                                   .flags = 0x10, // NIF_INFO alone
+                                                   .callbackMessage = 0,
+                                                   .icon = 0,
+                                                   .tip = L"",
+                                                   .infoTitle = L"Snaprill",
+                                                   .info = L"Ошибка регистрации горячих клавиш: F8\nвторая строка",
+                                                   .infoFlags = 2})); // NIIF_WARNING
+
+    // Shown once: re-adding the icon later does not show it again.
+    shell.calls.clear();
+    EXPECT_TRUE(tray->HandleTrayMessage(TaskbarCreated, 0));
+    for (const auto& call : shell.calls)
+        EXPECT_EQ(call.record.flags & 0x10, 0u);
+}
+
+TEST_F(TrayIconTest, ABalloonAskedForBeforeTheIconIsAddedComesWithTheIcon)
+{
+    shell.addSucceeds = false;
+    StartLikeTheProgram();
+    shell.calls.clear();
+    tray->ShowWarningBalloon(L"Snaprill", L"text");
+    EXPECT_TRUE(shell.calls.empty()) << "no balloon without an icon to show it on";
+
+    shell.addSucceeds = true;
+    EXPECT_TRUE(tray->HandleTrayMessage(TaskbarCreated, 0));
+    using enum NotifyOperation;
+    ASSERT_EQ(shell.Operations(), (std::vector{Delete, Add, Modify}));
+    EXPECT_EQ(shell.calls.back().record.info, L"text");
+}
+
+TEST_F(TrayIconTest, TheBalloonsTitleAndTextAreCutToTheirPlaces)
+{
+    SetUpLikeTheProgram();
+    tray->ShowWarningBalloon(std::wstring(70, L'T'), std::wstring(300, L'x'));
+    ASSERT_EQ(shell.calls.size(), 1u);
+    EXPECT_EQ(shell.calls[0].record.infoTitle, std::wstring(63, L'T'));
+    EXPECT_EQ(shell.calls[0].record.info, std::wstring(255, L'x'));
+}
+
+TEST_F(TrayIconTest, AClickOnTheBalloonRunsItsHandlerAndNoMouseEvent)
+{
+    SetUpLikeTheProgram();
+    AssignAllEvents();
+    int clicks = 0;
+    tray->SetOnBalloonClick([&] { ++clicks; });
+    Notify(0x0405); // NIN_BALLOONUSERCLICK
+    EXPECT_EQ(clicks, 1);
+    Notify(0x0404); // NIN_BALLOONTIMEOUT
+    Notify(0x0402); // NIN_BALLOONSHOW
+    EXPECT_EQ(clicks, 1);
+    EXPECT_TRUE(log.empty()) << "a balloon's notification is no mouse event";
+
+    tray->SetEnabled(false);
+    EXPECT_FALSE(tray->HandleTrayMessage(TrayCallbackMessage, 0x0405));
+    EXPECT_EQ(clicks, 1);
+}
+
 } // namespace
 } // namespace snaprill

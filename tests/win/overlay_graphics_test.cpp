@@ -11,6 +11,7 @@
 #include <set>
 #include <string>
 #include <thread>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -81,18 +82,49 @@ std::set<std::pair<int, int>> Perimeter(int left, int top, int right, int bottom
     return pixels;
 }
 
+// left, top, right, bottom: a RECT's fields in an order that compares and prints.
+using Edges = std::tuple<LONG, LONG, LONG, LONG>;
+
 TEST(FrameOutline, InvertsThePerimeterOnceInEveryDirectionAndASecondDrawRestores)
 {
+    // The frame's corner pixels are 10,10 and 110,60 whichever way it was dragged. The repaint
+    // rectangles are the four one-pixel-wide sides, each to its last pixel (right and bottom
+    // exclusive). Only these rectangles are repainted, so they are checked whole: here a side cut
+    // short is still hidden by its neighbour, but not on a frame one pixel wide (below).
+    const std::multiset<Edges> sides = {{10, 10, 11, 61}, {110, 10, 111, 61}, {10, 10, 111, 11}, {10, 60, 111, 61}};
     const std::pair<Point, Point> corners[] = {
         {{10, 10}, {110, 60}}, {{110, 60}, {10, 10}}, {{110, 10}, {10, 60}}, {{10, 60}, {110, 10}}};
     for (auto [start, end] : corners) {
         Canvas canvas;
-        std::vector<RECT> changed;
-        InvertFrameOutline(canvas.Dc(), start, end, [&](const RECT& r) { changed.push_back(r); });
+        std::multiset<Edges> changed;
+        InvertFrameOutline(canvas.Dc(), start, end,
+                           [&](const RECT& r) { changed.insert({r.left, r.top, r.right, r.bottom}); });
         EXPECT_EQ(canvas.ChangedPixels(), Perimeter(10, 10, 110, 60));
-        EXPECT_EQ(changed.size(), 4u);
+        EXPECT_EQ(changed, sides) << "dragged from " << start.x << "," << start.y;
         InvertFrameOutline(canvas.Dc(), start, end, [](const RECT&) {});
         EXPECT_TRUE(canvas.ChangedPixels().empty());
+    }
+}
+
+// A drag straight down or across makes such a frame; there the line's last pixel is covered by no
+// other rectangle, and a rectangle one pixel short leaves it stale on the screen.
+TEST(FrameOutline, AFrameOnePixelHighOrWideRepaintsItsLineToTheLastPixel)
+{
+    const struct {
+        Point start, end;
+        std::multiset<Edges> sides;
+    } cases[] = {
+        // A horizontal line from 3 to 150 on row 40: both long sides are the line, both short ones its ends.
+        {{3, 40}, {150, 40}, {{3, 40, 4, 41}, {3, 40, 151, 41}, {150, 40, 151, 41}, {3, 40, 151, 41}}},
+        // A vertical line from 5 to 90 in column 5.
+        {{5, 90}, {5, 5}, {{5, 5, 6, 91}, {5, 90, 6, 91}, {5, 5, 6, 91}, {5, 5, 6, 6}}},
+    };
+    for (const auto& c : cases) {
+        Canvas canvas;
+        std::multiset<Edges> changed;
+        InvertFrameOutline(canvas.Dc(), c.start, c.end,
+                           [&](const RECT& r) { changed.insert({r.left, r.top, r.right, r.bottom}); });
+        EXPECT_EQ(changed, c.sides) << c.start.x << "," << c.start.y << " " << c.end.x << "," << c.end.y;
     }
 }
 

@@ -44,6 +44,30 @@ void FillProgramMenu(TPopupMenu& menu, std::vector<std::wstring>& chosen)
     }
 }
 
+TEST(NotifyIconData, ABalloonTakesTheSecondLayoutWithItsTitleTextAndIconCutToFit)
+{
+    const NOTIFYICONDATAW data = ToNotifyIconData(NotifyRecord{.window = 0x1234,
+                                                               .id = 0,
+                                                               .flags = NIF_INFO,
+                                                               .callbackMessage = 0,
+                                                               .icon = 0,
+                                                               .tip = L"",
+                                                               .infoTitle = std::wstring(70, L'T'),
+                                                               .info = std::wstring(300, L'Ж'),
+                                                               .infoFlags = NIIF_WARNING});
+    EXPECT_EQ(data.cbSize, NOTIFYICONDATAW_V2_SIZE);
+    EXPECT_EQ(data.uFlags, static_cast<UINT>(NIF_INFO));
+    EXPECT_EQ(data.hWnd, reinterpret_cast<HWND>(0x1234));
+    EXPECT_EQ(std::wstring(data.szInfoTitle), std::wstring(63, L'T'));
+    EXPECT_EQ(std::wstring(data.szInfo), std::wstring(255, L'Ж'));
+    EXPECT_EQ(data.dwInfoFlags, static_cast<DWORD>(NIIF_WARNING));
+
+    // Without the balloon's flag the record keeps the first layout and carries no balloon.
+    const NOTIFYICONDATAW plain = ToNotifyIconData(NotifyRecord{.flags = 7, .infoTitle = L"x", .info = L"y"});
+    EXPECT_EQ(plain.cbSize, NOTIFYICONDATAW_V1_SIZE);
+    EXPECT_EQ(plain.szInfo[0], L'\0');
+}
+
 class TrayIconWin : public ::testing::Test {
 protected:
     void SetUp() override { image.reset(::CopyIcon(::LoadIconW(nullptr, IDI_APPLICATION))); }

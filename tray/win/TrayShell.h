@@ -12,6 +12,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 
 namespace snaprill::win {
@@ -59,6 +60,11 @@ public:
     void CloseMenu();
     // Runs each time the menu has closed.
     void SetOnMenuClosed(std::function<void()> onMenuClosed) { logic_->SetOnMenuClosed(std::move(onMenuClosed)); }
+
+    // A balloon with the warning icon over the icon, shown once the icon is in the notification area.
+    void ShowWarningBalloon(std::wstring_view title, std::wstring_view text) { logic_->ShowWarningBalloon(title, text); }
+    // Runs when the user clicks the balloon, from the notify window's procedure.
+    void SetOnBalloonClick(std::function<void()> onBalloonClick) { logic_->SetOnBalloonClick(std::move(onBalloonClick)); }
 
     // Receives the shell's callback message and its "TaskbarCreated" broadcast.
     HWND NotifyWindow() const { return notifyWindow_.Handle(); }

@@ -1,0 +1,15 @@
+#pragma once
+// Windows' own switch for the Print Screen key: HKEY_CURRENT_USER "Control Panel\Keyboard", value
+// PrintScreenKeyForSnippingEnabled, a DWORD that is 1 when the key opens Windows' screen tool.
+#include "hotkeys/PrintScreenRouting.h"
+
+namespace snaprill::win {
+
+class Win32PrintScreenRouting final : public PrintScreenRouting {
+public:
+    // Read afresh on every call, with query rights only; a missing key or value, or one of another
+    // type, counts as "not taken".
+    bool SystemToolTakesPrintScreen() override;
+};
+
+} // namespace snaprill::win

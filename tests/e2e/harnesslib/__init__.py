@@ -1,0 +1,1 @@
+"""The parts of the end-to-end harness; tests import them through harness.py (`from harness import X`)."""
