@@ -23,7 +23,7 @@ public:
     virtual void InvertFrame(Point start, Point end) = 0;
     // Repaints the picture on the screen at once.
     virtual void RepaintNow() = 0;
-    // The frozen picture's extent: the primary screen as it was grabbed.
+    // The frozen picture's extent: the primary screen, or every monitor, as it was grabbed.
     virtual Rect PictureBounds() const = 0;
     // Copies this rectangle of the frozen picture to the clipboard; throws when that fails.
     virtual void CopyRectToClipboard(const Rect& rect) = 0;

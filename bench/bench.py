@@ -116,8 +116,8 @@ class Bench:
     def runs(self, full: int, quick: int) -> int:
         return quick if self.quick else full
 
-    def session(self, screen: str = "1280x800x24") -> WineSession:
-        s = WineSession(screen=screen, exe=self.exe, probe=self.probe).start()
+    def session(self, screen: str = "1280x800x24", server: str = "xvfb") -> WineSession:
+        s = WineSession(screen=screen, exe=self.exe, probe=self.probe, server=server).start()
         s.install()
         # The reference programs sit beside the program: the same folder, the same start path.
         for name in ("minimal", "bare_overlay", "snaprill_traced", "minimal_traced", "minimal_imports_traced"):
@@ -427,22 +427,33 @@ def first_full_paint(watch: xlib.ScreenWatch, display: xlib.Display, width: int,
     raise TimeoutError("the overlay was not painted in full within the timeout")
 
 
-def hotkey_trial(s: WineSession, display: xlib.Display, focus_x: int, key: str) -> float:
+def hotkey_trial(s: WineSession, display: xlib.Display, focus_x: int, key: str, width: int, height: int) -> float:
     s.focus_x_window(focus_x)
     time.sleep(0.3)
     watch = xlib.ScreenWatch(display)
     try:
         sent = display.key(key)
-        return first_full_paint(watch, display, s.screen_width, s.screen_height, sent)
+        return first_full_paint(watch, display, width, height, sent)
     finally:
         watch.close()
 
 
-def measure_hotkey(b: Bench, s: WineSession) -> Row:
-    log("hotkey → first complete paint: program (F8) and the bare overlay (F9), alternating")
+# A showing whose time strays beyond this many times the median is one the user feels.
+HOTKEY_SPREAD_LIMIT = 1.3
+
+
+def measure_hotkey(b: Bench, s: WineSession, target: float = 2.0, every_monitor: bool = False) -> Row:
+    """The program's F8 and the bare overlay's F9 alternate, each covering the whole X screen: the
+    primary screen of an Xvfb, or with every monitor (Setting.ini [Capture] Monitors=All, the bare
+    overlay told "virtual") the virtual screen of the dummy server's two monitors."""
+    width, height = s.screen_width, s.screen_height
+    log(f"hotkey → first complete paint at {width}×{height}: program (F8) and the bare overlay (F9), alternating")
     runs = b.runs(15, 5)
+    if every_monitor:
+        s.write_settings("[Capture]\nMonitors=All\n")
     program = s.start_program(wait_ready=True)
-    bare = s.wine(b.beside(s, "bare_overlay"), hex(VK_F9), name="bare-overlay")
+    bare = s.wine(b.beside(s, "bare_overlay"), hex(VK_F9), *(["virtual"] if every_monitor else []),
+                  name="bare-overlay")
     wait_until(lambda: s.find_window(BARE_OVERLAY_CLASS) is not None, timeout=15)
     focus = s.start_focus_window()
 
@@ -456,19 +467,45 @@ def measure_hotkey(b: Bench, s: WineSession) -> Row:
     ours, reference = [], []
     with xlib.Display(s.display) as display:
         for run in range(runs + 1):  # the first round warms up
-            latency = hotkey_trial(s, display, focus.x_window, "F8")
+            latency = hotkey_trial(s, display, focus.x_window, "F8", width, height)
             hide_program()
-            bare_latency = hotkey_trial(s, display, focus.x_window, "F9")
+            bare_latency = hotkey_trial(s, display, focus.x_window, "F9", width, height)
             hide_bare()
             if run > 0:
                 ours.append(latency)
                 reference.append(bare_latency)
     close_window_program(s, program, MAIN_CLASS)
     close_window_program(s, bare, BARE_OVERLAY_CLASS)
-    return ratio_row(f"F8 (XTEST key event) → overlay's first complete paint, {s.screen_width}×{s.screen_height}",
-                     Stat(ours), Stat(reference), "ms", 2.0,
-                     ref_name="bare full-screen BitBlt overlay (on F9, alternating):",
-                     readme=("F8 → overlay's first complete paint", "bare full-screen BitBlt overlay"))
+    if every_monitor:
+        s.settings_path.unlink()
+    where = "virtual screen of two 3840×2160 monitors, every monitor captured" if every_monitor else "one screen"
+    row = ratio_row(f"F8 (XTEST key event) → overlay's first complete paint, {width}×{height} ({where})",
+                    Stat(ours), Stat(reference), "ms", target,
+                    ref_name="bare BitBlt overlay of the same size (on F9, alternating):",
+                    readme=(f"F8 → overlay's first complete paint, {width}×{height}" +
+                            (" (every monitor)" if every_monitor else ""), "bare BitBlt overlay"))
+    spread, bare_spread = max(ours) / statistics.median(ours), max(reference) / statistics.median(reference)
+    row.target += f"; max ≤ {HOTKEY_SPREAD_LIMIT}× median"
+    row.readme[4] = row.target
+    if spread > HOTKEY_SPREAD_LIMIT and row.verdict == "met":
+        row.verdict = "NOT met (spread)"
+    row.notes.append(f"max / median: program {spread:.2f}, bare {bare_spread:.2f}; every showing in order: "
+                     f"program {' '.join(f'{v:.0f}' for v in ours)}; bare {' '.join(f'{v:.0f}' for v in reference)} ms")
+    return row
+
+
+def two_monitor_session(b: Bench) -> WineSession:
+    """The dummy Xorg server with two 3840×2160 outputs side by side: a 7680×2160 virtual screen."""
+    s = b.session(server="dummy")
+    mode = ("3840x2160", "262.75", "3840", "3888", "3920", "4000", "2160", "2163", "2168", "2191", "+hsync", "-vsync")
+    subprocess.run(["xrandr", "--display", s.display, "--newmode", *mode], capture_output=True, timeout=30)
+    for command in (("--addmode", "DUMMY0", mode[0]), ("--output", "DUMMY0", "--mode", mode[0])):
+        subprocess.run(["xrandr", "--display", s.display, *command], check=True, capture_output=True, timeout=30)
+    s.add_monitor(3840, 2160, "right-of")
+    wait_until(lambda: s.probe("screen").first.split()[2:6] == ["0", "0", "7680", "2160"], timeout=15,
+               message="Wine does not report the 7680×2160 virtual screen")
+    s.screen_width, s.screen_height = 7680, 2160
+    return s
 
 
 # --------------------------------------------------------------------------------------------
@@ -975,6 +1012,10 @@ def main(argv: list[str]) -> int:
                 rows.extend(measure_start(b, s))
             if wanted("hotkey"):
                 rows.append(measure_hotkey(b, s))
+                with b.session("3840x2160x24") as large:
+                    rows.append(measure_hotkey(b, large))
+                with two_monitor_session(b) as wide:
+                    rows.append(measure_hotkey(b, wide, target=1.0, every_monitor=True))
             if wanted("clipboard"):
                 rows.append(measure_confirm(b, s))
             if wanted("outline"):

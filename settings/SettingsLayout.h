@@ -5,12 +5,18 @@
 
 namespace snaprill {
 
-// The settings file beside the executable and its one key.
+// The settings file beside the executable and its keys.
 inline constexpr wchar_t SettingsFileName[] = L"Setting.ini";
 inline constexpr wchar_t HotKeySection[] = L"HotKey";
 inline constexpr wchar_t CaptureModeKey[] = L"CaptureMode";
 // A rule of reading only: every reader passes it, nobody writes it.
 inline constexpr wchar_t DefaultCaptureHotKey[] = L"F8";
+// Which monitors a capture freezes: "All" (in any letter case) every one, anything else the primary
+// screen alone. The writer stores exactly these two texts.
+inline constexpr wchar_t CaptureSection[] = L"Capture";
+inline constexpr wchar_t MonitorsKey[] = L"Monitors";
+inline constexpr wchar_t AllMonitorsValue[] = L"All";
+inline constexpr wchar_t PrimaryMonitorValue[] = L"Primary";
 // A read returns at most this many characters, the terminating zero included.
 inline constexpr std::size_t ProfileReadCapacity = 2048;
 

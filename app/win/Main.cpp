@@ -3,11 +3,13 @@
 #include "about/win/About.h"
 #include "platform/win/Application.h"
 #include "platform/win/Clipboard.h"
+#include "platform/win/DisplayMonitors.h"
 #include "platform/win/Dpi.h"
 #include "platform/win/FrameOutline.h"
 #include "platform/win/Icons.h"
 #include "platform/win/ModulePath.h"
 #include "res/resource.h"
+#include "settings/CaptureMonitorsSetting.h"
 #include "settings/SettingsFilePath.h"
 #include "settings/win/Setting_Frm.h"
 
@@ -85,9 +87,10 @@ void TFrmMain::CreateTrayIcon()
 
 void TFrmMain::SetTrayIconImage()
 {
-    // The notification area shows small icons at the DPI of the primary monitor, where this window is.
+    // The notification area shows small icons at the DPI of the primary monitor, whose top-left is
+    // 0, 0; this window may span other monitors while it covers every one.
     // The loaded image is the component's own: nothing else uses it, so no copy is made.
-    TrayIcon->AdoptIcon(LoadSmallProgramIcon(IDI_SNAPRILL, DpiForWindow(Handle())));
+    TrayIcon->AdoptIcon(LoadSmallProgramIcon(IDI_SNAPRILL, DpiForPoint(POINT{0, 0})));
 }
 
 void TFrmMain::FormCreate()
@@ -121,19 +124,36 @@ void TFrmMain::Unregister(int id)
 
 void TFrmMain::FormShow()
 {
-    const int width = ::GetSystemMetrics(SM_CXSCREEN);
-    const int height = ::GetSystemMetrics(SM_CYSCREEN);
-    ::SetWindowPos(Handle(), nullptr, 0, 0, width, height, SWP_NOZORDER | SWP_NOACTIVATE);
+    // Read at each showing, so a change in the settings dialog or by hand counts from the next hotkey.
+    const Rect area = CaptureRect(ReadCaptureMonitors(*IniFile_), CurrentScreenMetrics());
+    // The rectangle is the program's alone, in physical pixels: the window's client coordinates are
+    // then the picture's, and a DPI change never moves or scales it (see DpiChangedMessage).
+    ::SetWindowPos(Handle(), nullptr, area.left, area.top, area.width(), area.height(), SWP_NOZORDER | SWP_NOACTIVATE);
     // The window is not on the screen yet, so this is the desktop as it was at the hotkey. When
     // the grab fails, the error goes to the report and the overlay is not shown.
-    Img.SetPicture(GrabFullScreen());
+    Img.SetPicture(GrabFullScreen(area));
+    // Whatever the copy brought from where no monitor is, the picture shows black there.
+    PaintBlack(Img.PictureDc(), UncoveredParts(area, MonitorRects()));
     // Keeps the program off the taskbar while the overlay is up.
     ::ShowWindow(::GetWindow(Handle(), GW_OWNER), SW_HIDE);
 }
 
-GrabbedBitmap TFrmMain::GrabFullScreen()
+ScreenMetrics TFrmMain::CurrentScreenMetrics()
 {
-    return GrabScreenRect(Rect{0, 0, ::GetSystemMetrics(SM_CXSCREEN), ::GetSystemMetrics(SM_CYSCREEN)}, blit_);
+    const int left = ::GetSystemMetrics(SM_XVIRTUALSCREEN);
+    const int top = ::GetSystemMetrics(SM_YVIRTUALSCREEN);
+    return ScreenMetrics{
+        .screenWidth = ::GetSystemMetrics(SM_CXSCREEN),
+        .screenHeight = ::GetSystemMetrics(SM_CYSCREEN),
+        .virtualScreen = Rect{left, top, left + ::GetSystemMetrics(SM_CXVIRTUALSCREEN),
+                              top + ::GetSystemMetrics(SM_CYVIRTUALSCREEN)},
+    };
+}
+
+GrabbedBitmap TFrmMain::GrabFullScreen(const Rect& area)
+{
+    // One grab of the whole rectangle, however many monitors it spans.
+    return GrabScreenRect(area, blit_);
 }
 
 void TFrmMain::WMHotKey(WPARAM id)
@@ -291,9 +311,13 @@ LRESULT TFrmMain::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam)
             return 0;
         }
         return DefaultHandling(message, wParam, lParam);
+    case GetDpiScaledSizeMessage:
+        // Asked before a DPI change (an overlay across monitors of different DPI): the size stays.
+        return TRUE;
     case DpiChangedMessage:
-        // The tray icon is loaded again at the new size. The overlay keeps its rectangle: it covers
-        // the screen in physical pixels and is sized again at each showing.
+        // The tray icon is loaded again for the primary monitor. The overlay keeps its rectangle and
+        // its picture 1:1, never the suggested rectangle: it covers the screen in physical pixels
+        // and is sized again at each showing.
         SetTrayIconImage();
         return 0;
     case OpenHotKeySettingsMessage:

@@ -1,6 +1,7 @@
 #pragma once
 // The main window: hidden owner of the program's state for the whole run, and the capture overlay
 // whenever it is shown.
+#include "app/CaptureArea.h"
 #include "app/CaptureHotKey.h"
 #include "app/CaptureTrigger.h"
 #include "app/OverlaySelection.h"
@@ -61,7 +62,9 @@ private:
     void ImgMouseUp(MouseButton button, Point at) { Selection.MouseUp(button, at); }
     void ImgCaptureLost() { Selection.CaptureLost(); }
 
-    GrabbedBitmap GrabFullScreen();
+    // The system's measures of the desktop now, in physical pixels.
+    static ScreenMetrics CurrentScreenMetrics();
+    GrabbedBitmap GrabFullScreen(const Rect& area);
 
     // OverlayPort
     void InvertFrame(Point start, Point end) override;

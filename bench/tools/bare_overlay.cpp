@@ -1,8 +1,9 @@
-// bench_bare_overlay.exe [virtual-key]: the reference for the hotkey-to-paint figure. On F8, or on
-// the key given (a registered hotkey, as the program's; another key lets it run beside the
-// program), it does the least any frozen-screen overlay must: one full-screen BitBlt of the screen
-// into a bitmap, a topmost full-screen window brought to the front, and a WM_PAINT that blits the
-// bitmap into it. Escape (or the driver's WM_APP) hides it again.
+// bench_bare_overlay.exe [virtual-key [virtual]]: the reference for the hotkey-to-paint figure. On
+// F8, or on the key given (a registered hotkey, as the program's; another key lets it run beside
+// the program), it does the least any frozen-screen overlay must: one full-screen BitBlt of the
+// screen into a bitmap, a topmost full-screen window brought to the front, and a WM_PAINT that
+// blits the bitmap into it. With "virtual" the screen is the whole virtual screen (every monitor).
+// Escape (or the driver's WM_APP) hides it again.
 #include "platform/win/Handles.h"
 
 #include <windows.h>
@@ -19,19 +20,24 @@ struct Frozen {
     snaprill::win::UniqueBitmap bitmap;
     snaprill::win::UniqueMemoryDc dc;
     HGDIOBJ replaced = nullptr;
+    bool virtualScreen = false;
+    int left = 0;
+    int top = 0;
     int width = 0;
     int height = 0;
 
     void Grab()
     {
         Release();
-        width = ::GetSystemMetrics(SM_CXSCREEN);
-        height = ::GetSystemMetrics(SM_CYSCREEN);
+        left = virtualScreen ? ::GetSystemMetrics(SM_XVIRTUALSCREEN) : 0;
+        top = virtualScreen ? ::GetSystemMetrics(SM_YVIRTUALSCREEN) : 0;
+        width = ::GetSystemMetrics(virtualScreen ? SM_CXVIRTUALSCREEN : SM_CXSCREEN);
+        height = ::GetSystemMetrics(virtualScreen ? SM_CYVIRTUALSCREEN : SM_CYSCREEN);
         const snaprill::win::WindowDc screen(nullptr);
         dc.reset(::CreateCompatibleDC(screen.get()));
         bitmap.reset(::CreateCompatibleBitmap(screen.get(), width, height));
         replaced = ::SelectObject(dc.get(), bitmap.get());
-        ::BitBlt(dc.get(), 0, 0, width, height, screen.get(), 0, 0, SRCCOPY);
+        ::BitBlt(dc.get(), 0, 0, width, height, screen.get(), left, top, SRCCOPY);
     }
     void Release() noexcept
     {
@@ -57,7 +63,8 @@ LRESULT CALLBACK OverlayProc(HWND window, UINT message, WPARAM wParam, LPARAM lP
     case WM_HOTKEY:
         if (!::IsWindowVisible(window)) {
             frozen.Grab();
-            ::SetWindowPos(window, nullptr, 0, 0, frozen.width, frozen.height, SWP_NOZORDER | SWP_NOACTIVATE);
+            ::SetWindowPos(window, nullptr, frozen.left, frozen.top, frozen.width, frozen.height,
+                           SWP_NOZORDER | SWP_NOACTIVATE);
             ::InvalidateRect(window, nullptr, FALSE);
             ::ShowWindow(window, SW_SHOW);
         }
@@ -93,7 +100,9 @@ LRESULT CALLBACK OverlayProc(HWND window, UINT message, WPARAM wParam, LPARAM lP
 
 int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR commandLine, int)
 {
-    const UINT key = commandLine && *commandLine ? static_cast<UINT>(std::wcstoul(commandLine, nullptr, 0)) : VK_F8;
+    wchar_t* rest = commandLine;
+    const UINT key = commandLine && *commandLine ? static_cast<UINT>(std::wcstoul(commandLine, &rest, 0)) : VK_F8;
+    frozen.virtualScreen = rest && std::wcsstr(rest, L"virtual") != nullptr;
     const WNDCLASSEXW windowClass{
         .cbSize = sizeof(WNDCLASSEXW),
         .lpfnWndProc = OverlayProc,

@@ -4,7 +4,29 @@
 #include "platform/win/Handles.h"
 #include "platform/win/SystemError.h"
 
+#include <commctrl.h>
+
 namespace snaprill::win {
+namespace {
+
+// The button knows the size of its own box and the gap before the text in its theme and DPI;
+// where it cannot tell, the box is taken as a square of the text's height, with a quarter of
+// that as the gap.
+void FitCheckBox(HWND box) noexcept
+{
+    RECT rect{};
+    ::GetWindowRect(box, &rect);
+    SIZE ideal{};
+    int width = 0;
+    if (::SendMessageW(box, BCM_GETIDEALSIZE, 0, reinterpret_cast<LPARAM>(&ideal)) && ideal.cx > 0)
+        width = ideal.cx;
+    else if (const std::optional<SIZE> text = MeasureLabelText(box))
+        width = text->cx + text->cy + text->cy / 4;
+    if (width > 0)
+        ::SetWindowPos(box, nullptr, 0, 0, width, rect.bottom - rect.top, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+} // namespace
 
 std::optional<SIZE> MeasureLabelText(HWND label) noexcept
 {
@@ -33,6 +55,10 @@ void FitLabel(HWND label, LabelFit fit) noexcept
 {
     if (fit == LabelFit::None)
         return;
+    if (fit == LabelFit::CheckToText) {
+        FitCheckBox(label);
+        return;
+    }
     const std::optional<SIZE> text = MeasureLabelText(label);
     if (!text)
         return;

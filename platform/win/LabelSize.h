@@ -11,6 +11,7 @@ enum class LabelFit {
     None,        // the label keeps the size it was given
     ToText,      // width and height become the text's, as an auto-sized label's do
     WidenToText, // wider when the text needs it (a fallback face may be wider than the layout allowed for)
+    CheckToText, // a checkbox: as wide as its box and its text (BCM_GETIDEALSIZE), keeping its height
 };
 
 // The size of a label's single-line text in the label's own font: the text's width and the font's

@@ -93,6 +93,14 @@ void TFrmSetting::CreateControls()
                                                               .id = ChBoxStartupId});
     ::SendMessageW(ChBoxStartup, BM_SETCHECK, BST_CHECKED, 0);
     startupBox_.Attach(ChBoxStartup);
+    ChBoxMonitors = AddControl(PnlCommon.Handle(),
+                               ControlSpec{.className = WC_BUTTONW,
+                                           .text = L"Capture every monitor",
+                                           .style = WS_TABSTOP | BS_AUTOCHECKBOX,
+                                           .place = layout::ChBoxMonitors,
+                                           .id = ChBoxMonitorsId},
+                               DialogFontSlot, LabelFit::CheckToText);
+    monitorsBox_.Attach(ChBoxMonitors);
 
     ListView = AddControl(pages_[HotKeysPage].Handle(), ControlSpec{.className = WC_LISTVIEWW,
                                                                     .style = WS_TABSTOP | LVS_REPORT | LVS_SINGLESEL,
@@ -172,6 +180,12 @@ void TFrmSetting::ChBoxStartupClick()
     startup_.Changed();
 }
 
+void TFrmSetting::ChBoxMonitorsClick()
+{
+    // A refused write puts the box back to the file's value, then goes to the error report.
+    monitors_.Changed();
+}
+
 void TFrmSetting::ListViewDblClick()
 {
     const std::optional<int> row = hotKeyList_.SelectedRow();
@@ -201,6 +215,7 @@ void TFrmSetting::FillHotKeyList()
 void TFrmSetting::LoadSettings()
 {
     snaprill::LoadSettings(startup_, autostart_, hotKeyList_, iniFile_);
+    monitors_.Load();
 }
 
 void TFrmSetting::ApplyHotKey(const std::wstring& newText)
@@ -248,6 +263,9 @@ LRESULT TFrmSetting::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam)
             switch (LOWORD(wParam)) {
             case ChBoxStartupId:
                 ChBoxStartupClick();
+                break;
+            case ChBoxMonitorsId:
+                ChBoxMonitorsClick();
                 break;
             case BtnDefaultId:
                 BtnDefaultClick();

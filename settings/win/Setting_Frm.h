@@ -8,6 +8,7 @@
 #include "settings/ApplyHotKey.h"
 #include "settings/AutostartEntry.h"
 #include "settings/LoadSettings.h"
+#include "settings/MonitorsCheckBox.h"
 #include "settings/SettingsPages.h"
 #include "settings/win/SettingsControls.h"
 #include "settings/win/Win32RegistryService.h"
@@ -50,6 +51,7 @@ private:
     static constexpr int ChBoxStartupId = 101;
     static constexpr int BtnDefaultId = 102;
     static constexpr int BtnCloseId = 103;
+    static constexpr int ChBoxMonitorsId = 104;
 
     // The messages of a hotkey change, in the centred message window.
     class Messages final : public MessageWindow {
@@ -70,6 +72,7 @@ private:
     void FormKeyDown(WORD key);
     void TreeViewChange(HTREEITEM node);
     void ChBoxStartupClick();
+    void ChBoxMonitorsClick();
     void ListViewDblClick();
     void BtnCloseClick();
     void BtnDefaultClick();
@@ -89,6 +92,7 @@ private:
     std::array<Panel, 2> pages_;
     Panel PnlCommon;
     HWND ChBoxStartup = nullptr;
+    HWND ChBoxMonitors = nullptr;
     HWND ListView = nullptr;
     Panel PnlButton;
     HWND BtnDefault = nullptr;
@@ -100,6 +104,8 @@ private:
     AutostartEntry autostart_{registry_};
     CheckBoxControl startupBox_;
     StartupCheckBox startup_;
+    CheckBoxControl monitorsBox_;
+    MonitorsCheckBox monitors_{monitorsBox_, iniFile_};
     ListViewHotKeyList hotKeyList_;
     Messages messages_{*this};
 };

@@ -26,6 +26,7 @@ KEYBOARD_KEY = r"HKCU\Control Panel\Keyboard"
 SNIPPING_VALUE = "PrintScreenKeyForSnippingEnabled"
 PRINT_SCREEN_TAKEN = ("Windows отдаёт клавишу Print Screen своему инструменту для снимков экрана. "
                       "Переключатель находится в параметрах Windows: «Специальные возможности» > «Клавиатура».")
+MONITORS_BOX = "Capture every monitor"
 
 
 class DialogSession(unittest.TestCase):
@@ -83,9 +84,18 @@ class DialogSession(unittest.TestCase):
         self.focus("Setting")
         return dialog
 
-    def checkbox_checked(self, dialog):
-        box = self.child(dialog, "Button", text="Run on Windows startup")
+    def checkbox_checked(self, dialog, text="Run on Windows startup"):
+        box = self.child(dialog, "Button", text=text)
         return self.session.send_message(box.hwnd, BM_GETCHECK) == 1
+
+    def monitors_checked(self, dialog):
+        return self.checkbox_checked(dialog, MONITORS_BOX)
+
+    def monitors_setting(self):
+        return self.session.setting("Capture", "Monitors")
+
+    def click_box(self, box):
+        self.session.click_at(box.rect[0] + 6, (box.rect[1] + box.rect[3]) // 2)
 
     def open_change_hotkey(self, dialog):
         """Shows the "Hot keys" page through the tree and double-clicks the capture command's row."""
@@ -176,13 +186,73 @@ class DialogSession(unittest.TestCase):
         wait_until(lambda: s.autostart_value() is None, timeout=10, message="the Run value stayed after unchecking")
         self.assertTrue(s.window_visible(dialog))
 
+    def test_the_monitors_checkbox_stores_all_and_primary_at_each_click(self):
+        s = self.session
+        dialog = self.open_settings()
+        self.assertFalse(self.monitors_checked(dialog), "no file: the primary screen")
+        startup = self.child(dialog, "Button", text="Run on Windows startup")
+        box = self.child(dialog, "Button", text=MONITORS_BOX)
+        # Directly below the startup box: the same left edge, the next row, as high.
+        self.assertEqual(box.rect[0], startup.rect[0])
+        self.assertEqual(box.rect[1] - startup.rect[3], 4)
+        self.assertEqual(box.rect[3] - box.rect[1], startup.rect[3] - startup.rect[1])
+        self.assertLess(box.rect[2], startup.rect[2], "sized to its text, not to the row")
+        self.click_box(box)
+        wait_until(lambda: self.monitors_setting() == "All", timeout=10,
+                   message=f"Setting.ini holds {self.monitors_setting()!r} after checking")
+        self.assertTrue(self.monitors_checked(dialog))
+        self.click_box(box)
+        wait_until(lambda: self.monitors_setting() == "Primary", timeout=10,
+                   message=f"Setting.ini holds {self.monitors_setting()!r} after unchecking")
+        self.assertFalse(self.monitors_checked(dialog))
+        s.key("space")  # the box has the focus now
+        wait_until(lambda: self.monitors_setting() == "All", timeout=10, message="Space did not store All")
+        self.assertTrue(s.window_visible(dialog))
+        self.assertIsNone(s.autostart_value(), "the startup box is left alone")
+        s.key("Escape")
+        self.wait_window(SETTING_CLASS, present=False)
+        self.assertEqual(self.monitors_setting(), "All")
+
+    def test_the_monitors_checkbox_shows_what_the_file_holds(self):
+        s = self.session
+        for text, checked in (("all", True), ("ALL", True), ("All", True), ("Primary", False), ("every", False),
+                              ("", False), ("All monitors", False)):
+            with self.subTest(text=text):
+                s.write_settings(f"[Capture]\nMonitors={text}\n")
+                dialog = self.open_settings()
+                self.assertEqual(self.monitors_checked(dialog), checked)
+                s.key("Escape")
+                self.wait_window(SETTING_CLASS, present=False)
+                self.assertEqual(self.monitors_setting(), text, "opening the dialog wrote nothing")
+
+    def test_a_refused_write_of_the_monitors_box_is_reported_and_the_box_shows_the_file(self):
+        s = self.session
+        for stored, checked in (("Primary", False), ("all", True)):
+            s.write_settings(f"[Capture]\nMonitors={stored}\n")
+            with self.subTest(stored=stored), self.unwritable_settings_file("read-only file"):
+                dialog = self.open_settings()
+                self.assertEqual(self.monitors_checked(dialog), checked)
+                self.click_box(self.child(dialog, "Button", text=MONITORS_BOX))
+                caption, texts = self.message_box(dialog)
+                self.assertEqual(caption, "Snaprill")
+                self.assertIn(f"Unable to write to {s.windows_path(s.settings_path)}.", texts)
+                self.assertEqual(self.monitors_checked(dialog), checked, "the box shows what the file holds")
+                self.assertEqual(s.read_settings_text().replace("\r\n", "\n"), f"[Capture]\nMonitors={stored}\n")
+                self.focus("Setting")
+                s.key("Escape")
+                self.wait_window(SETTING_CLASS, present=False)
+
     def test_escape_closes_the_dialog_from_every_control(self):
         s = self.session
-        # Tab from the tree: the checkbox, "Default", "Close"; the list needs its page first.
-        for tabs in range(4):
-            self.open_settings()
+        # Tab from the tree: the two checkboxes, "Default", "Close"; the list needs its page first.
+        for tabs in range(5):
+            dialog = self.open_settings()
             for _ in range(tabs):
                 s.key("Tab")
+            if tabs == 2:
+                box = self.child(dialog, "Button", text=MONITORS_BOX)
+                wait_until(lambda: (s.focused(dialog) or (0,))[0] == box.hwnd, timeout=5,
+                           message="the monitors box is not after the startup box in the tab order")
             s.key("Escape")
             self.wait_window(SETTING_CLASS, present=False)
         dialog = self.open_settings()

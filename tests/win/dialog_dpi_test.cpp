@@ -257,6 +257,15 @@ TEST_F(DialogDpi, TheSettingsDialogScalesItsPanelsTreeAndListAndReturns)
     const HWND commonPanel = ::GetParent(checkBox);
     const HWND notebook = ::GetParent(::GetParent(commonPanel));
     const HWND close = ChildWithId(window, 103);
+    const HWND monitors = ChildWithId(window, 104);
+    ASSERT_NE(monitors, nullptr);
+    // The next row below the startup box, on its left edge, as wide as its box and its text.
+    const Place monitors96 = PlaceOf(monitors);
+    EXPECT_EQ(::GetParent(monitors), commonPanel);
+    EXPECT_EQ((Place{monitors96.x, monitors96.y, 0, monitors96.height}), (Place{14, 29, 0, 17}));
+    EXPECT_GT(monitors96.width, 17);
+    EXPECT_LT(monitors96.width, 211);
+    EXPECT_EQ(::GetWindow(checkBox, GW_HWNDNEXT), monitors) << "the startup box comes first in the tab order";
     EXPECT_EQ(::SendMessageW(tree, TVM_GETINDENT, 0, 0), 19);
     EXPECT_EQ(::SendMessageW(list, LVM_GETCOLUMNWIDTH, 0, 0), 170);
 
@@ -275,6 +284,12 @@ TEST_F(DialogDpi, TheSettingsDialogScalesItsPanelsTreeAndListAndReturns)
                   EXPECT_EQ(::SendMessageW(tree, TVM_GETINDENT, 0, 0), 29);
                   EXPECT_EQ(::SendMessageW(list, LVM_GETCOLUMNWIDTH, 0, 0), 255);
                   EXPECT_EQ(FontHeight(tree), -17);
+                  // Its edges scaled like every other control's; its width fitted again to the larger text.
+                  const Place monitors144 = PlaceOf(monitors);
+                  EXPECT_EQ((Place{monitors144.x, monitors144.y, 0, monitors144.height}), (Place{21, 44, 0, 25}));
+                  EXPECT_GT(monitors144.width, monitors96.width * 13 / 10);
+                  EXPECT_LT(monitors144.width, monitors96.width * 17 / 10);
+                  EXPECT_EQ(FontHeight(monitors), -17);
               });
     EXPECT_EQ(::SendMessageW(tree, TVM_GETINDENT, 0, 0), 19);
     EXPECT_EQ(::SendMessageW(list, LVM_GETCOLUMNWIDTH, 0, 0), 170);

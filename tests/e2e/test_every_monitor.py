@@ -1,0 +1,211 @@
+"""Capturing every monitor, end to end on Xorg's dummy driver with a second output beside, left of or
+above the primary one (Wine then reports monitors at negative coordinates), and of another height:
+with "All" in Setting.ini the overlay covers the whole virtual screen, its picture is the root
+window as it was at the hotkey with black wherever no monitor is, and frames across the monitors
+and to the outermost corners come out pixel for pixel. With any other text the overlay covers the
+primary screen alone, as it does without the key."""
+
+import subprocess
+import sys
+import unittest
+from pathlib import Path
+
+sys.path.insert(0, str(Path(__file__).resolve().parent))
+
+from harness import MAIN_CLASS, Image, WineSession, screenshot_path, wait_until  # noqa: E402
+
+PRIMARY = (1280, 800)
+# Painted on the root window, so that what no monitor shows is not black on the X side before the
+# hotkey: black in the overlay's picture there is the program's own doing.
+ROOT_COLOUR = (0x33, 0x66, 0x99)
+
+# (the other monitor's position, its size, a frame from a point on the primary monitor to one on
+# the other, in desktop coordinates, whose rectangle takes in part of what no monitor shows)
+ARRANGEMENTS = (
+    ("right-of", (1024, 768), (1000, 790), (1500, 700)),
+    ("left-of", (1024, 768), (300, 790), (-500, 700)),     # negative x
+    ("above", (1024, 768), (1200, 100), (700, -100)),      # negative y
+    ("right-of", (1600, 1000), (1000, 700), (1600, 900)),  # taller: black below the primary monitor
+)
+
+
+def layout(position, other):
+    """Win32's monitors for the arrangement: (primary rect, other rect, virtual screen rect), each
+    (left, top, right, bottom) in desktop coordinates, the primary one at 0, 0."""
+    width, height = PRIMARY
+    ow, oh = other
+    primary = (0, 0, width, height)
+    if position == "right-of":
+        second = (width, 0, width + ow, oh)
+    elif position == "left-of":
+        second = (-ow, 0, 0, oh)
+    else:  # above
+        second = (0, -oh, ow, 0)
+    virtual = (min(primary[0], second[0]), min(primary[1], second[1]),
+               max(primary[2], second[2]), max(primary[3], second[3]))
+    return primary, second, virtual
+
+
+def with_black_outside(shot, monitors, origin):
+    """The screenshot with every pixel that no monitor shows made black (monitors in desktop
+    coordinates, origin: the desktop point at the X screen's 0, 0)."""
+    shown = [(l - origin[0], t - origin[1], r - origin[0], b - origin[1]) for l, t, r, b in monitors]
+    rows = []
+    black = b"\0\0\0"
+    for y in range(shot.height):
+        row = bytearray(shot.row(y))
+        spans = sorted((l, r) for l, t, r, b in shown if t <= y < b)
+        x = 0
+        for l, r in spans + [(shot.width, shot.width)]:
+            if l > x:
+                row[x * 3:l * 3] = black * (l - x)
+            x = max(x, r)
+        rows.append(bytes(row))
+    return Image(shot.width, shot.height, b"".join(rows))
+
+
+class EveryMonitorSession(unittest.TestCase):
+    """One dummy-Xorg session with the program running and a second output switched on."""
+
+    @classmethod
+    def setUpClass(cls):
+        cls.session = WineSession(server="dummy", screen="{}x{}x24".format(*PRIMARY)).start()
+        cls.session.install()
+        cls.session.start_program()
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.session.close()
+
+    def setUp(self):
+        s = self.session
+        if s.overlay_visible():
+            s.press_in_overlay("Escape", "Escape")
+            s.wait_overlay(False)
+
+    def arrange(self, position, other):
+        """Places the second monitor, waits until Wine reports it there, paints the root, and starts a
+        focus window on the primary monitor. Returns (monitors, virtual screen rect)."""
+        s = self.session
+        primary, second, virtual = layout(position, other)
+        s.add_monitor(*other, position)
+        wanted = sorted([(primary, True), (second, False)])
+        wait_until(lambda: sorted((m.rect, m.primary) for m in s.monitors()) == wanted, timeout=15,
+                   message=f"Wine does not report the monitor {position} the primary one")
+        wait_until(lambda: s.probe("screen").first.split()[2:6] == [str(virtual[0]), str(virtual[1]),
+                                                                     str(virtual[2] - virtual[0]),
+                                                                     str(virtual[3] - virtual[1])],
+                   timeout=10, message="Wine's virtual screen does not span both monitors")
+        subprocess.run(["xsetroot", "-display", s.display, "-solid", "#%02x%02x%02x" % ROOT_COLOUR], check=True)
+        if s.focus_probe is not None:
+            s.focus_probe.end()
+            s.focus_probe = None
+        s.start_focus_window()
+        return [primary, second], virtual
+
+    def show_overlay(self, expected):
+        """Presses F8 in another program and waits until the screen shows `expected`."""
+        s = self.session
+        s.focus_probe_window()
+        s.key("F8")
+        s.wait_overlay(True)
+        wait_until(lambda: s.screenshot() == expected, timeout=10,
+                   message="the overlay never showed the expected picture")
+
+    def capture(self, start, end, confirm_at, screenshot=None):
+        s = self.session
+        s.drag(*start, *end, steps=8)
+        if screenshot:
+            s.steady_screenshot().save_png(screenshot_path(screenshot))
+        s.click_at(*confirm_at)
+        s.wait_overlay(False)
+        return wait_until(s.clipboard_image, timeout=10, message="no image reached the clipboard")
+
+    def overlay_x_geometry(self):
+        s = self.session
+        overlay = max(s.program_x_windows(only_visible=True), key=lambda w: s.x_window_geometry(w)[2])
+        return s.x_window_geometry(overlay)
+
+
+class AllMonitors(EveryMonitorSession):
+
+    def test_the_overlay_is_the_virtual_screen_and_frames_across_it_are_exact(self):
+        s = self.session
+        for text in ("All", "all"):
+            s.write_settings(f"[Capture]\nMonitors={text}\n")
+            for index, (position, other, on_primary, on_other) in enumerate(ARRANGEMENTS):
+                with self.subTest(text=text, other=position, size=other):
+                    # The README's picture: the frame across the monitors, before the click.
+                    shot = "overlay-two-monitors.png" if (text, index) == ("All", 0) else None
+                    self.check_arrangement(position, other, on_primary, on_other, shot)
+
+    def check_arrangement(self, position, other, on_primary, on_other, screenshot=None):
+        s = self.session
+        monitors, virtual = self.arrange(position, other)
+        origin = virtual[:2]
+        vw, vh = virtual[2] - virtual[0], virtual[3] - virtual[1]
+        before = s.steady_screenshot()
+        self.assertEqual(before.size, (vw, vh), "the X screen is the bounding rectangle of both monitors")
+        expected = with_black_outside(before, monitors, origin)
+        if vw * vh > sum((r - l) * (b - t) for l, t, r, b in monitors):
+            self.assertNotEqual(expected, before, "the root shows something where no monitor is")
+
+        self.show_overlay(expected)
+        self.assertEqual(s.window_rect(MAIN_CLASS), virtual, "the overlay's Win32 rectangle")
+        self.assertEqual(self.overlay_x_geometry(), (0, 0, vw, vh), "the overlay's X window")
+
+        # On the X screen: the primary monitor's centre, and the frame across the boundary.
+        to_x = lambda point: (point[0] - origin[0], point[1] - origin[1])  # noqa: E731
+        centre = to_x((PRIMARY[0] // 2, PRIMARY[1] // 2))
+        start, end = to_x(on_primary), to_x(on_other)
+        image = self.capture(start, end, confirm_at=centre, screenshot=screenshot)
+        box = (min(start[0], end[0]), min(start[1], end[1]), max(start[0], end[0]), max(start[1], end[1]))
+        self.assertEqual(image, expected.crop(*box), "the frame across the monitors")
+        self.assertGreater(image.count((0, 0, 0)), 0, "the frame takes in black where no monitor is")
+        self.assertNotEqual(before.crop(*box), expected.crop(*box), "the root showed its colour there")
+
+        # Frames to the outermost corners that a monitor shows (the pointer cannot go where none
+        # does): the pointer cannot leave the screen either, so they end on the corner pixel.
+        corners = [(x, y) for x in (0, vw - 1) for y in (0, vh - 1)
+                   if any(l <= x + origin[0] < r and t <= y + origin[1] < b for l, t, r, b in monitors)]
+        self.assertGreaterEqual(len(corners), 2)
+        for corner in corners:
+            start = (170 if corner[0] == 0 else vw - 170, 150 if corner[1] == 0 else vh - 150)
+            self.show_overlay(expected)
+            image = self.capture(start, corner, confirm_at=centre)
+            box = (min(start[0], corner[0]), min(start[1], corner[1]),
+                   max(start[0], corner[0]), max(start[1], corner[1]))
+            self.assertEqual(image, expected.crop(*box), f"the frame to the corner {corner}")
+
+
+class PrimaryScreenOnly(EveryMonitorSession):
+
+    def test_any_other_text_covers_the_primary_screen_alone_as_without_the_key(self):
+        s = self.session
+        for text in (None, "Primary", "every", "All monitors"):
+            if text is None:
+                if s.settings_path.exists():
+                    s.settings_path.unlink()
+            else:
+                s.write_settings(f"[Capture]\nMonitors={text}\n")
+            for position, other in (("left-of", (1024, 768)), ("above", (1024, 768))):
+                with self.subTest(text=text, other=position):
+                    monitors, virtual = self.arrange(position, other)
+                    px, py = -virtual[0], -virtual[1]
+                    before = s.steady_screenshot()
+                    self.show_overlay(before)
+                    self.assertEqual(s.window_rect(MAIN_CLASS), (0, 0, *PRIMARY))
+                    self.assertEqual(self.overlay_x_geometry(), (px, py, *PRIMARY))
+                    # A frame dragged onto the other monitor is clamped to the primary screen.
+                    start = (px + 120, py + 140)
+                    end = (px - 300, py + 400) if position == "left-of" else (px + 500, py - 300)
+                    image = self.capture(start, end, confirm_at=(px + 640, py + 400))
+                    if position == "left-of":
+                        clamped = (px, py + 140, px + 120, py + 400)
+                    else:
+                        clamped = (px + 120, py, px + 500, py + 140)
+                    self.assertEqual(image, before.crop(*clamped), "the frame clamped to the primary screen")
+
+
+if __name__ == "__main__":
+    unittest.main()
