@@ -1,5 +1,7 @@
 #include "app/OverlaySelection.h"
 
+#include "app/PointerNudge.h"
+
 namespace snaprill {
 
 void OverlaySelection::MouseDown(MouseButton button, Point at)
@@ -7,13 +9,15 @@ void OverlaySelection::MouseDown(MouseButton button, Point at)
     if (button != MouseButton::Left)
         return;
     if (Selecting) {
-        // A drag still open here lost its release somewhere: its outline goes before a new frame
-        // starts, so no stale outline stays on the picture (and later in an image).
+        // A frame still open here was started by Enter, or is a drag that lost its release
+        // somewhere: its outline goes before a new frame starts, so no stale outline stays on the
+        // picture (and later in an image).
         if (Dragging)
             DrawFrame();
         StartPoint = at;
         EndPoint = at;
         Dragging = true;
+        draggingByKeyboard_ = false;
         return;
     }
     CaptureFrame();
@@ -33,14 +37,15 @@ void OverlaySelection::MouseMove(Point at)
 
 void OverlaySelection::MouseUp(MouseButton button, Point /*at: the frame keeps the last move*/)
 {
-    if (button != MouseButton::Left || !Dragging)
+    if (button != MouseButton::Left || !Dragging || draggingByKeyboard_)
         return;
     FinishDrag();
 }
 
 void OverlaySelection::CaptureLost()
 {
-    if (Dragging)
+    // A frame started by Enter holds no capture: the one lost is a right or middle click's.
+    if (Dragging && !draggingByKeyboard_)
         FinishDrag();
 }
 
@@ -51,10 +56,58 @@ void OverlaySelection::FinishDrag()
     port_.SetPointerSlot(SelectionPointerSlot);
 }
 
-void OverlaySelection::KeyDown(uint16_t key)
+void OverlaySelection::KeyDown(KeyStroke stroke)
 {
-    if (key != EscapeKey)
+    if (stroke.key == EscapeKey) {
+        Escape();
         return;
+    }
+    if (stroke.key == EnterKey) {
+        // One step per press: a held Enter must not start, end and confirm a frame in one go.
+        if (!stroke.repeat)
+            Enter();
+        return;
+    }
+    if (const std::optional<Point> direction = ArrowDirection(stroke.key))
+        NudgePointer(*direction, stroke.shift);
+}
+
+void OverlaySelection::Enter()
+{
+    // The mouse is in the middle of a click or a drag of its own; a second left button would only
+    // confuse it.
+    if (port_.MouseButtonDown())
+        return;
+    const std::optional<Point> at = port_.PointerPosition();
+    if (!at)
+        return;
+    if (Dragging && draggingByKeyboard_) {
+        // As the release would, with the pointer's position as the corner even if no move has
+        // reported it yet.
+        MouseMove(*at);
+        FinishDrag();
+        return;
+    }
+    // As the press would: a new frame (an open one is erased first), or the confirming capture.
+    MouseDown(MouseButton::Left, *at);
+    draggingByKeyboard_ = Dragging;
+}
+
+void OverlaySelection::NudgePointer(Point direction, bool shift)
+{
+    const std::optional<Point> from = port_.PointerPosition();
+    if (!from)
+        return;
+    const Point to = NudgedPointer(*from, direction, shift, port_.PictureBounds());
+    if (!port_.MovePointerTo(to))
+        return;
+    // The frame follows at once, to where the system has put the pointer (it keeps it off gaps
+    // between monitors); the move it reports for the new position then changes nothing.
+    MouseMove(port_.PointerPosition().value_or(to));
+}
+
+void OverlaySelection::Escape()
+{
     if (Selecting) {
         HideAndReset();
         return;

@@ -1,11 +1,13 @@
 #pragma once
 // The overlay's selection state machine: the rubber band over the frozen picture, the confirming
-// click and the ways out. It reaches the window, the picture and the clipboard only through
+// click, the same steps by keyboard (arrows move the pointer, Enter is the left button) and the
+// ways out. It reaches the window, the picture, the pointer and the clipboard only through
 // OverlayPort, so every transition is exercised without a screen.
 #include "common/Geometry.h"
 #include "common/MouseButton.h"
 
 #include <cstdint>
+#include <optional>
 
 namespace snaprill {
 
@@ -14,6 +16,16 @@ constexpr int DefaultPointerSlot = 0;
 constexpr int SelectionPointerSlot = 5;
 
 constexpr uint16_t EscapeKey = 27;
+// The main Enter and the keypad's Enter (the same code, with the extended-key flag) alike.
+constexpr uint16_t EnterKey = 13;
+
+// A key press as the overlay gets it.
+struct KeyStroke {
+    uint16_t key = 0; // virtual-key code
+    bool shift = false;
+    // Sent again by the keyboard's own auto-repeat while the key is held.
+    bool repeat = false;
+};
 
 class OverlayPort {
 public:
@@ -29,6 +41,14 @@ public:
     virtual void CopyRectToClipboard(const Rect& rect) = 0;
     virtual void SetPointerSlot(int slot) = 0;
     virtual void HideOverlay() = 0;
+    // The pointer's position in picture coordinates, those of the mouse events; nullopt when the
+    // system cannot tell.
+    virtual std::optional<Point> PointerPosition() const = 0;
+    // Moves the real pointer there (picture coordinates), so the mouse goes on from where the keys
+    // left it; false when the system refused.
+    virtual bool MovePointerTo(Point at) = 0;
+    // Whether a mouse button pressed on the overlay is still down.
+    virtual bool MouseButtonDown() const = 0;
 };
 
 class OverlaySelection {
@@ -47,7 +67,11 @@ public:
     // The overlay lost the mouse capture (another window took it, or the system ended it): a drag
     // ends at its last point, as if the left button had been released there.
     void CaptureLost();
-    void KeyDown(uint16_t key);
+    // Escape steps back. An arrow moves the pointer (see PointerNudge.h), and a frame being drawn
+    // follows it as it follows the mouse. Enter acts as the left button at the pointer, one step
+    // per press: it starts a frame, ends a frame it started, or confirms a finished frame; it does
+    // nothing while a mouse button is down. Every other key does nothing.
+    void KeyDown(KeyStroke stroke);
     // The overlay lost activation to another program.
     void Deactivated();
     // The user closed the overlay's window (Alt+F4): it leaves without copying, as a second Escape
@@ -69,12 +93,18 @@ public:
 
 private:
     void DrawFrame() { port_.InvertFrame(StartPoint, EndPoint); }
+    void Escape();
+    void Enter();
+    void NudgePointer(Point direction, bool shift);
     void FinishDrag();
     // Hiding (other than after a capture) also ends a drag and drops a finished frame: the next
     // showing starts in the Selecting state on a fresh picture.
     void HideAndReset();
 
     OverlayPort& port_;
+    // While Dragging: the open frame was started by Enter. No button is held for it, so only Enter
+    // or a new press ends it, never a release or a lost capture that belongs to another click.
+    bool draggingByKeyboard_ = false;
 };
 
 } // namespace snaprill

@@ -763,6 +763,10 @@ def measure_soak(b: Bench, s: WineSession) -> list[Row]:
         raise RuntimeError(f"soak: the clipboard does not hold the last frame {driver.last_frame}: "
                            f"{clipboard.size if clipboard else None}")
 
+    heap = after[-1].get("heap", 0)
+    warming = smaps_growth(idle_maps, warmed_maps, heap)
+    growth_by_mapping = smaps_growth(warmed_maps, after_maps, heap)
+    unix_heap_only = bool(growth_by_mapping) and all(line.startswith("[heap] ") for line in growth_by_mapping)
     rows = []
     for key, label, unit, scale in SOAK_FIGURES:
         a, w, c = ([v[key] / scale for v in group if key in v] for group in (idle, warmed, after))
@@ -794,18 +798,17 @@ def measure_soak(b: Bench, s: WineSession) -> list[Row]:
         if answered:
             row.readme = [f"{label.split(':')[0]}, after {warm_up + cycles:,} captures vs after {warm_up}",
                           f"{statistics.median(c):,.0f}{u}", f"after {warm_up}: {statistics.median(w):,.0f}{u}",
-                          f"{growth:+.0f}{u}" + (f" (by cycle {last_change}, then flat)" if growth > noise and trend
-                                                else ""), "equal"]
+                          f"{growth:+.0f}{u}" + (f" (by cycle {last_change}, then flat" +
+                                                 (": glibc's heap, see RESULTS.md" if key == "anon" and unix_heap_only
+                                                  else "") + ")" if growth > noise and trend else ""), "equal"]
         rows.append(row)
-    heap = after[-1].get("heap", 0)
-    warming = smaps_growth(idle_maps, warmed_maps, heap)
-    growth = smaps_growth(warmed_maps, after_maps, heap)
     rows[0].notes.append(f"{cycles} cycles at {cycle_seconds * 1000:.0f} ms each; the clipboard held the last "
                          f"frame ({driver.last_frame[0]}×{driver.last_frame[1]})")
     rows[0].notes.append(f"the Wine process's anonymous memory, after the {warm_up} warm-up cycles against idle "
                          "after start, by mapping: " + ("; ".join(warming) if warming else "unchanged in every mapping"))
     rows[0].notes.append("the Wine process's anonymous memory, after the soak against after the warm-up, by "
-                         "mapping: " + ("; ".join(growth) if growth else "unchanged in every mapping"))
+                         "mapping: " + ("; ".join(growth_by_mapping) if growth_by_mapping else
+                                        "unchanged in every mapping"))
     return rows
 
 
@@ -950,7 +953,8 @@ def run_description(commit: str, began: float, ended: float, load: str, subject:
     when = time.strftime("%Y-%m-%d %H:%M", time.gmtime(began)) + "–" + time.strftime("%H:%M UTC", time.gmtime(ended))
     named = f"commit {commit} (\"{title}\", {date})" if subject else f"commit {commit} ({date})"
     return (f"Measured with one full `bench/run --write` on {named}, {when}, under {wine} on Xvfb "
-            f"(1280×800×24, and 3840×2160×24 for the large rubber-band cases); {load}.")
+            f"(1280×800×24, and 3840×2160×24 for the large hotkey and rubber-band cases) and, for every "
+            f"monitor, Xorg's dummy driver with two 3840×2160 outputs side by side; {load}.")
 
 
 def readme_table(rows: list[Row]) -> str:

@@ -178,9 +178,16 @@ void TFrmMain::RepostHotKey()
     ::PostMessageW(Handle(), WM_HOTKEY, CaptureHotKeyId, 0);
 }
 
-void TFrmMain::FormKeyDown(WORD key)
+void TFrmMain::FormKeyDown(WORD key, LPARAM flags)
 {
-    Selection.KeyDown(key);
+    // Bit 30 is the key's previous state: set on the keyboard's auto-repeat of a held key. The
+    // keypad's Enter comes as VK_RETURN with the extended-key bit, and counts as Enter.
+    constexpr LPARAM PreviousStateDown = LPARAM{1} << 30;
+    Selection.KeyDown(KeyStroke{
+        .key = key,
+        .shift = ::GetKeyState(VK_SHIFT) < 0,
+        .repeat = (flags & PreviousStateDown) != 0,
+    });
 }
 
 void TFrmMain::WMActivate(WPARAM state, LPARAM other)
@@ -279,7 +286,7 @@ LRESULT TFrmMain::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam)
         return 0;
     }
     case WM_KEYDOWN:
-        FormKeyDown(static_cast<WORD>(wParam));
+        FormKeyDown(static_cast<WORD>(wParam), lParam);
         return DefaultHandling(message, wParam, lParam);
     case WM_DISPLAYCHANGE:
         if (Visible())

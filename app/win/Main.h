@@ -16,6 +16,7 @@
 #include "tray/win/TrayShell.h"
 
 #include <memory>
+#include <optional>
 
 namespace snaprill::win {
 
@@ -53,7 +54,7 @@ protected:
 private:
     void FormCreate();
     void FormDestroy();
-    void FormKeyDown(WORD key);
+    void FormKeyDown(WORD key, LPARAM flags);
     void WMHotKey(WPARAM id);
     void WMActivate(WPARAM state, LPARAM other);
 
@@ -73,6 +74,9 @@ private:
     void CopyRectToClipboard(const Rect& rect) override;
     void SetPointerSlot(int slot) override;
     void HideOverlay() override;
+    std::optional<Point> PointerPosition() const override { return Img.PointerPosition(); }
+    bool MovePointerTo(Point at) override { return Img.MovePointerTo(at); }
+    bool MouseButtonDown() const override { return Img.ButtonHeld(); }
 
     // CaptureTriggerPort
     bool MenuOpen() override { return TrayIcon && TrayIcon->MenuOpen(); }

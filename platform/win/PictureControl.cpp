@@ -65,6 +65,20 @@ void PictureControl::RepaintNow() noexcept
     ::UpdateWindow(Handle());
 }
 
+std::optional<Point> PictureControl::PointerPosition() const noexcept
+{
+    POINT at{};
+    if (!::GetCursorPos(&at) || !::ScreenToClient(Handle(), &at))
+        return std::nullopt;
+    return Point{at.x, at.y};
+}
+
+bool PictureControl::MovePointerTo(Point at) const noexcept
+{
+    POINT screen{at.x, at.y};
+    return ::ClientToScreen(Handle(), &screen) && ::SetCursorPos(screen.x, screen.y);
+}
+
 void PictureControl::Paint()
 {
     // The rubber band invalidates a few one-pixel lines; their bounding box would be the whole

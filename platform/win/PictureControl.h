@@ -8,6 +8,7 @@
 #include "platform/win/Window.h"
 
 #include <functional>
+#include <optional>
 
 namespace snaprill::win {
 
@@ -33,6 +34,19 @@ public:
     // Marks part of the picture as changed; it is repainted in the ordinary way.
     void Invalidate(const RECT& area) noexcept;
     void RepaintNow() noexcept;
+
+    // A button pressed on the control is still down: the control holds the mouse capture for it.
+    // Told by the capture, which cannot go stale: when a press hides the window (the confirming
+    // click), its release goes elsewhere, and this thread's view of the buttons (GetKeyState)
+    // keeps it down; under Wine the system's view (GetAsyncKeyState) does too.
+    bool ButtonHeld() const noexcept { return ::GetCapture() == Handle(); }
+
+    // The pointer's position in this control's coordinates, those of its mouse events and of the
+    // picture; nullopt when the system cannot tell (another desktop has the input).
+    std::optional<Point> PointerPosition() const noexcept;
+    // Moves the real pointer to a point in this control's coordinates; false when the system
+    // refused. The system reports the move as it reports the mouse's.
+    bool MovePointerTo(Point at) const noexcept;
 
 protected:
     LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) override;

@@ -1,8 +1,9 @@
 #include "app/OverlaySelection.h"
 
+#include "tests/native/FakeOverlay.h"
+
 #include <gtest/gtest.h>
 
-#include <map>
 #include <stdexcept>
 #include <string>
 #include <utility>
@@ -10,51 +11,6 @@
 
 namespace snaprill {
 namespace {
-
-// Models the picture as the set of outlines currently inverted on it (inverting twice removes one),
-// and records what reached the clipboard, the pointer and the window.
-class FakeOverlay : public OverlayPort {
-public:
-    void InvertFrame(Point start, Point end) override
-    {
-        ++inversions;
-        log.push_back("invert");
-        if (start == end)
-            return; // all four segments are empty: no pixel changes
-        auto key = std::make_pair(std::make_pair(start.x, start.y), std::make_pair(end.x, end.y));
-        if (outlines.erase(key) == 0)
-            outlines[key] = true;
-    }
-    void RepaintNow() override { log.push_back("repaint"); }
-    Rect PictureBounds() const override { return Rect{0, 0, 1280, 800}; }
-    void CopyRectToClipboard(const Rect& rect) override
-    {
-        log.push_back("copy");
-        if (clipboardFails)
-            throw std::runtime_error("Cannot open clipboard");
-        copies.push_back(rect);
-    }
-    void SetPointerSlot(int slot) override { pointer = slot; }
-    void HideOverlay() override
-    {
-        log.push_back("hide");
-        visible = false;
-    }
-
-    size_t OutlinesOnPicture() const { return outlines.size(); }
-    bool HasOutline(Point start, Point end) const
-    {
-        return outlines.count(std::make_pair(std::make_pair(start.x, start.y), std::make_pair(end.x, end.y))) == 1;
-    }
-
-    std::map<std::pair<std::pair<int, int>, std::pair<int, int>>, bool> outlines;
-    std::vector<Rect> copies;
-    std::vector<std::string> log;
-    int inversions = 0;
-    int pointer = DefaultPointerSlot;
-    bool visible = true;
-    bool clipboardFails = false;
-};
 
 class OverlaySelectionTest : public ::testing::Test {
 protected:
@@ -150,12 +106,12 @@ TEST_F(OverlaySelectionTest, AnEmptyFrameIsConfirmedWithoutTouchingTheClipboard)
 TEST_F(OverlaySelectionTest, EscapeRemovesAFinishedFrameThenHides)
 {
     Drag({10, 10}, {{60, 70}}, {60, 70});
-    selection.KeyDown(EscapeKey);
+    selection.KeyDown({EscapeKey});
     EXPECT_TRUE(overlay.visible);
     EXPECT_EQ(overlay.OutlinesOnPicture(), 0u);
     EXPECT_TRUE(selection.Selecting);
     EXPECT_EQ(overlay.pointer, DefaultPointerSlot);
-    selection.KeyDown(EscapeKey);
+    selection.KeyDown({EscapeKey});
     EXPECT_FALSE(overlay.visible);
     EXPECT_TRUE(overlay.copies.empty());
 }
@@ -164,7 +120,7 @@ TEST_F(OverlaySelectionTest, HidingDuringADragOrWithAFrameReturnsToSelecting)
 {
     selection.MouseDown(MouseButton::Left, {10, 10});
     selection.MouseMove({20, 20});
-    selection.KeyDown(EscapeKey);
+    selection.KeyDown({EscapeKey});
     EXPECT_FALSE(overlay.visible);
     EXPECT_FALSE(selection.Dragging);
     EXPECT_TRUE(selection.Selecting);

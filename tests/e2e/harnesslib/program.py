@@ -228,11 +228,15 @@ class ProgramControl:
         self.click_at(left + self.scaled(25), row)
         wait_until(lambda: not self.window_visible(MENU_CLASS), timeout=10, message="the tray menu stayed open")
 
-    def press_in_overlay(self, *keys: str) -> None:
-        """Presses keys in the overlay: it gets the X focus first (the program's widest X window),
-        as a window manager would give it, since Wine hands keys only to a focused X window."""
+    def focus_overlay(self) -> None:
+        """Gives the overlay (the program's widest X window) the X focus, as a window manager would
+        give it, since Wine hands keys only to a focused X window."""
         overlay = max(self.program_x_windows(only_visible=True), key=lambda w: self.x_window_geometry(w)[2])
         self.focus_x_window(overlay)
+
+    def press_in_overlay(self, *keys: str) -> None:
+        """Presses keys in the overlay, which gets the X focus first."""
+        self.focus_overlay()
         self.key(*keys)
 
     def show_frozen_overlay(self, key: str = "F8") -> Image:

@@ -122,11 +122,15 @@ class XInput:
     def key_up(self, *keys: str) -> None:
         self.xdotool("keyup", *keys)
 
-    def mouse_move(self, x: int, y: int) -> None:
-        # `--sync` waits for the pointer to move, so it would wait forever for a move to where it is.
+    def pointer_location(self) -> tuple[int, int]:
+        """Where X has the pointer now (root coordinates)."""
         out = self.xdotool("getmouselocation", "--shell").stdout.decode()
         here = dict(line.split("=", 1) for line in out.split())
-        if (int(here["X"]), int(here["Y"])) != (x, y):
+        return int(here["X"]), int(here["Y"])
+
+    def mouse_move(self, x: int, y: int) -> None:
+        # `--sync` waits for the pointer to move, so it would wait forever for a move to where it is.
+        if self.pointer_location() != (x, y):
             self.xdotool("mousemove", "--sync", x, y)
 
     def mouse_down(self, button: int = 1) -> None:
