@@ -74,6 +74,9 @@ class TrayIcon(unittest.TestCase):
 
     def test_a_capture_hotkey_while_the_menu_is_open_closes_it_and_shows_the_overlay_active(self):
         s = self.s
+        # The pointer away from the icon first: the icon's tip, shown while the pointer rests on
+        # it, is no part of the screen the overlay must freeze.
+        s.mouse_move(640, 400)
         before = s.steady_screenshot()
         self.open_menu()
         self.assertNotEqual(s.screenshot(), before, "the open menu is not on the screen")
