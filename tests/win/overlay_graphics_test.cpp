@@ -284,5 +284,25 @@ TEST(GrabScreenRect, GrabsTheRequestedSizeFromTheScreen)
     EXPECT_EQ(info.bmHeight, 32);
 }
 
+std::vector<DWORD> g_rops;
+
+BOOL WINAPI RecordingBlit(HDC target, int x, int y, int width, int height, HDC source, int sourceX, int sourceY,
+                          DWORD rop)
+{
+    g_rops.push_back(rop);
+    return ::BitBlt(target, x, y, width, height, source, sourceX, sourceY, rop);
+}
+
+TEST(GrabScreenRect, TakesLayeredWindowsFromTheScreenButCopiesThePicturePlainly)
+{
+    // Without CAPTUREBLT an uncomposed desktop leaves tooltips, menu shadows and translucent
+    // windows out of the frozen picture; a memory DC has no layered windows to take.
+    g_rops.clear();
+    GrabScreenRect(Rect{0, 0, 16, 16}, &RecordingBlit);
+    Canvas canvas;
+    CopyRectFromDc(canvas.Dc(), Rect{0, 0, 16, 16}, &RecordingBlit);
+    EXPECT_EQ(g_rops, (std::vector<DWORD>{SRCCOPY | CAPTUREBLT, SRCCOPY}));
+}
+
 } // namespace
 } // namespace snaprill::win
