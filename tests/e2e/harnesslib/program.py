@@ -222,8 +222,20 @@ class ProgramControl:
                           timeout=10, message="the tray menu did not open")
         rect = self.window_rect(menu)
         if rect is None:
-            raise HarnessError("the tray menu closed by itself as soon as it had opened")
+            raise HarnessError("the tray menu closed by itself as soon as it had opened; " + self._menu_closing_witnesses())
         return rect
+
+    def _menu_closing_witnesses(self) -> str:
+        """What may have closed the menu: the capture hotkey shows the overlay as it ends the menu, a
+        window that took the activation from the menu's owner is in front, a key or click went to
+        the X window that has the focus."""
+        foreground = self.foreground_window()
+        focus = self.run(["xdotool", "getwindowfocus"], timeout=15).stdout.decode().strip()
+        if focus.isdigit() and int(focus) > 1:
+            name = self.run(["xdotool", "getwindowname", focus], timeout=15).stdout.decode("utf-8", "replace").strip()
+            focus = f"{int(focus):#x} {name!r}"
+        return (f"overlay visible: {self.overlay_visible()}; foreground window: "
+                f"{(hex(foreground[0]),) + foreground[1:] if foreground else None}; X focus: {focus or 'none'}")
 
     def choose_tray_item(self, item: str) -> None:
         """Opens the tray menu and clicks "Setting", "About" or "Close" (the items' menu cannot be read

@@ -168,11 +168,38 @@ class WineSession(ProgramControl, ProbeClient, XInput, Clipboard):
             self._install_wine_fonts()
             self._install_probe()
             if self.probe_path:
-                self.probe("find", "SnaprillWarmUp", timeout=60)
+                self._warm_up()
         except BaseException:
             self.close()
             raise
         return self
+
+    def _warm_up(self) -> None:
+        """The session's first GUI process starts Wine's desktop process; it ends once that is up."""
+        started = time.monotonic()
+        try:
+            self.probe("find", "SnaprillWarmUp", timeout=60)
+        except TimeoutError as error:
+            raise HarnessError(f"{error} (the session's first GUI process, {time.monotonic() - started:.0f} s); "
+                               f"the session's processes then: {self._process_states()}") from None
+
+    def _process_states(self) -> str:
+        """Each process of the session with its state (R running, S sleeping, D waiting on the disk)
+        and the kernel function it waits in."""
+        states = []
+        for pid in sorted(_pids_with_environment(SESSION_MARKER, str(self.session_dir))):
+            try:
+                with open(f"/proc/{pid}/cmdline", "rb") as f:
+                    argv = [a.decode("utf-8", "replace") for a in f.read().split(b"\0") if a]
+                with open(f"/proc/{pid}/stat", "rb") as f:
+                    state = f.read().rsplit(b")", 1)[1].split()[0].decode()
+                with open(f"/proc/{pid}/wchan") as f:
+                    wchan = f.read().strip()
+            except OSError:
+                continue
+            name = " ".join(Path(a.replace("\\", "/")).name for a in argv[:2])
+            states.append(f"{pid} {name} {state} {wchan or '-'}")
+        return "; ".join(states) or "none"
 
     def close(self) -> None:
         """Ends every process of the session by PID, then `wineserver -k`, then removes the folder."""
