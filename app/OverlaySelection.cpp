@@ -132,6 +132,11 @@ void OverlaySelection::DisplayChanged()
     HideAndReset();
 }
 
+void OverlaySelection::SessionLocked()
+{
+    HideAndReset();
+}
+
 void OverlaySelection::CaptureFrame()
 {
     DrawFrame();

@@ -1,5 +1,6 @@
 #include "tray/TrayIconLogic.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace snaprill {
@@ -12,6 +13,15 @@ std::wstring_view ShortHint(std::wstring_view hint)
 std::wstring TrayTipText(std::wstring_view hint)
 {
     return std::wstring(ShortHint(hint).substr(0, TrayTipLength));
+}
+
+std::optional<std::chrono::milliseconds> TrayAddRetryDelay(int refusals)
+{
+    constexpr int MaxTries = 22;
+    constexpr int Doublings = 4; // 1, 2, 4, 8, then 16 s
+    if (refusals < 1 || refusals > MaxTries)
+        return std::nullopt;
+    return std::chrono::seconds(1 << std::min(refusals - 1, Doublings));
 }
 
 TrayIconLogic::TrayIconLogic(TrayShellPort& port, const TrayIconEvents& events, NotifyWindowInfo window)
@@ -79,15 +89,60 @@ void TrayIconLogic::FillNotifyData()
 void TrayIconLogic::ShowTrayIcon()
 {
     // An entry from an earlier add is always removed first; deleting a missing one is harmless.
-    HideTrayIcon();
-    if (icon_ == 0)
+    DeleteIcon();
+    if (icon_ == 0) {
+        StopRetrying();
         return;
+    }
+    AddIcon();
+}
+
+void TrayIconLogic::AddIcon()
+{
     pressed_.Clear();
     FillNotifyData();
     iconAdded_ = port_.NotifyIcon(NotifyOperation::Add, notifyData_);
-    if (ShortHint(hint_).empty() && iconAdded_)
-        port_.NotifyIcon(NotifyOperation::Modify, notifyData_);
-    SendBalloon();
+    if (iconAdded_) {
+        StopRetrying();
+        if (ShortHint(hint_).empty())
+            port_.NotifyIcon(NotifyOperation::Modify, notifyData_);
+        SendBalloon();
+        return;
+    }
+    // Without its icon the resident program has no way in and no way to end: the add is tried
+    // again on a timer, not only when the shell broadcasts that it was re-created.
+    lastAddTimedOut_ = port_.LastRequestTimedOut();
+    ++addRefusals_;
+    if (const auto delay = TrayAddRetryDelay(addRefusals_))
+        port_.StartRetryTimer(*delay);
+}
+
+void TrayIconLogic::RetryTimerElapsed()
+{
+    port_.StopRetryTimer();
+    if (!active_ || destroying_ || iconAdded_ || addRefusals_ == 0)
+        return;
+    if (lastAddTimedOut_) {
+        // The shell may have added the icon after all: a modification finds out without a second
+        // entry, and without the delete that would make the icon blink.
+        FillNotifyData();
+        if (port_.NotifyIcon(NotifyOperation::Modify, notifyData_)) {
+            iconAdded_ = true;
+            StopRetrying();
+            SendBalloon();
+            return;
+        }
+    }
+    // The icon is not there, so there is nothing to delete first.
+    AddIcon();
+}
+
+void TrayIconLogic::StopRetrying()
+{
+    if (addRefusals_ != 0)
+        port_.StopRetryTimer();
+    addRefusals_ = 0;
+    lastAddTimedOut_ = false;
 }
 
 void TrayIconLogic::ShowWarningBalloon(std::wstring_view title, std::wstring_view text)
@@ -117,6 +172,12 @@ void TrayIconLogic::SendBalloon()
 }
 
 void TrayIconLogic::HideTrayIcon()
+{
+    StopRetrying();
+    DeleteIcon();
+}
+
+void TrayIconLogic::DeleteIcon()
 {
     // A record that was never filled (no add yet) names no window, so its delete could match no
     // icon; skipping it saves a round trip to the shell at start-up.

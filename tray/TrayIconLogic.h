@@ -5,6 +5,7 @@
 #include "tray/TrayMouse.h"
 #include "tray/TrayShellPort.h"
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -37,6 +38,13 @@ std::wstring_view ShortHint(std::wstring_view hint);
 
 // The short hint cut to the tip's length.
 std::wstring TrayTipText(std::wstring_view hint);
+
+// When a refused add is tried again: the delay before the try after the `refusals`-th refusal in a
+// row, or none once the tries are given up. At logon the shell may be up but still busy, and it
+// need not broadcast "TaskbarCreated" once it is ready: the delays double from 1 s to 16 s and stay
+// there, 22 tries in about five minutes (1 + 2 + 4 + 8 + 16 + 17 x 16 s = 303 s); a shell that comes
+// later still gets the icon through its broadcast.
+std::optional<std::chrono::milliseconds> TrayAddRetryDelay(int refusals);
 
 struct NotifyWindowInfo {
     std::uintptr_t handle = 0;
@@ -78,6 +86,12 @@ public:
     // The record as last filled, the one the next delete sends.
     const NotifyRecord& NotifyData() const { return notifyData_; }
 
+    // The retry timer's tick: a refused add is tried again. After a timeout answer the shell is
+    // asked first whether the icon arrived (NIM_MODIFY), so that it is not added twice.
+    void RetryTimerElapsed();
+    // Refused adds in a row since the last one that went through.
+    int AddRefusals() const { return addRefusals_; }
+
     // The notify window's messages. False: not handled here, the caller returns the default
     // window procedure's result; true: handled, the result is 0.
     bool HandleTrayMessage(std::uint32_t message, std::intptr_t lParam);
@@ -101,6 +115,9 @@ public:
 
 private:
     void FillNotifyData();
+    void AddIcon();
+    void DeleteIcon();
+    void StopRetrying();
     void SendBalloon();
     ShiftState CurrentShiftState();
     void HandleMouse(std::uint32_t mouseMessage);
@@ -122,6 +139,8 @@ private:
     bool enabled_ = true;
     bool destroying_ = false;
     bool menuOpen_ = false;
+    int addRefusals_ = 0;
+    bool lastAddTimedOut_ = false;
     std::function<void()> onMenuClosed_;
     std::function<void()> onBalloonClick_;
     // A balloon asked for while the icon was not added.

@@ -3,6 +3,7 @@
 // keyboard, its hidden windows, the message queue, and the pop-up menu.
 #include "common/Geometry.h"
 
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -35,6 +36,13 @@ public:
     virtual ~TrayShellPort() = default;
     // True when the shell accepted the request.
     virtual bool NotifyIcon(NotifyOperation operation, const NotifyRecord& record) = 0;
+    // Whether the last refused request was refused because the shell did not answer in time: the
+    // shell may have carried it out all the same.
+    virtual bool LastRequestTimedOut() = 0;
+    // A single tick after `delay`, delivered to TrayIconLogic::RetryTimerElapsed; a new start
+    // replaces the one running.
+    virtual void StartRetryTimer(std::chrono::milliseconds delay) = 0;
+    virtual void StopRetryTimer() = 0;
     virtual Point CursorPos() = 0;
     virtual bool IsKeyDown(ModifierKey key) = 0;
     // The hidden window that owns the pop-up menu (the one TrackPopupMenu is given).

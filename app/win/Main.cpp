@@ -13,8 +13,6 @@
 #include "settings/SettingsFilePath.h"
 #include "settings/win/Setting_Frm.h"
 
-#include <utility>
-
 namespace snaprill::win {
 namespace {
 
@@ -61,6 +59,7 @@ void TFrmMain::Create()
                              .captureLost = [this] { ImgCaptureLost(); },
                          });
     CreateTrayIcon();
+    sessionNotifications_ = std::make_unique<SessionNotifications>(Handle());
     FormCreate();
 }
 
@@ -77,11 +76,9 @@ void TFrmMain::CreateTrayIcon()
     TrayIcon->SetActive(false);
     TrayIcon->SetHint(L"Захват изображения");
     TrayIcon->SetPopupMenu(&PMenu);
-    // Posted, so that a command chosen from the menu (already queued) runs before the capture.
-    TrayIcon->SetOnMenuClosed([this] {
-        if (std::exchange(captureAfterMenu_, false))
-            ::PostMessageW(Handle(), WM_HOTKEY, CaptureHotKeyId, 0);
-    });
+    // A hotkey that closed the menu shows the overlay now: the menu is off the screen, and the
+    // program still holds the foreground that the menu had.
+    TrayIcon->SetOnMenuClosed([this] { Trigger.MenuClosed(); });
     // The only balloon the program shows is about the capture hotkey, which "Hot keys" changes.
     TrayIcon->SetOnBalloonClick([this] { ::PostMessageW(Handle(), OpenHotKeySettingsMessage, 0, 0); });
     SetTrayIconImage();
@@ -109,6 +106,7 @@ void TFrmMain::FormCreate()
 
 void TFrmMain::FormDestroy()
 {
+    sessionNotifications_.reset();
     if (Handle())
         UnregisterCaptureHotKey(*this);
     IniFile_.reset();
@@ -162,13 +160,22 @@ void TFrmMain::WMHotKey(WPARAM id)
 {
     if (static_cast<int>(id) != CaptureHotKeyId)
         return;
-    // The tray menu's own loop delivers the hotkey as well: the overlay would come up beneath the
-    // open menu, so it waits until the menu has closed.
-    if (TrayIcon && TrayIcon->MenuOpen()) {
-        captureAfterMenu_ = true;
-        return;
-    }
-    Show(); // a visible overlay is only brought to the front
+    // While it handles its hotkey the program may take the foreground (the hotkey is the user's
+    // input to it), so the overlay comes up now, or as soon as an open tray menu has closed.
+    Trigger.HotKey();
+}
+
+OverlayShowing TFrmMain::ShowOverlay()
+{
+    const bool foreground = Show(); // a visible overlay is only brought to the front
+    if (!Visible())
+        return OverlayShowing::NotShown;
+    return foreground ? OverlayShowing::Active : OverlayShowing::ForegroundRefused;
+}
+
+void TFrmMain::RepostHotKey()
+{
+    ::PostMessageW(Handle(), WM_HOTKEY, CaptureHotKeyId, 0);
 }
 
 void TFrmMain::FormKeyDown(WORD key, LPARAM flags)
@@ -284,6 +291,11 @@ LRESULT TFrmMain::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam)
     case WM_DISPLAYCHANGE:
         if (Visible())
             Selection.DisplayChanged();
+        return DefaultHandling(message, wParam, lParam);
+    case SessionChangeMessage:
+        // An overlay left up over the lock would show a stale picture after the unlock.
+        if (wParam == SessionLockCode && Visible())
+            Selection.SessionLocked();
         return DefaultHandling(message, wParam, lParam);
     case WM_SIZE:
         ::MoveWindow(Img.Handle(), 0, 0, LOWORD(lParam), HIWORD(lParam), FALSE);

@@ -3,10 +3,13 @@
 // whenever it is shown.
 #include "app/CaptureArea.h"
 #include "app/CaptureHotKey.h"
+#include "app/CaptureTrigger.h"
 #include "app/OverlaySelection.h"
 #include "hotkeys/win/Win32PrintScreenRouting.h"
+#include "platform/win/ComposedFrame.h"
 #include "platform/win/Form.h"
 #include "platform/win/PictureControl.h"
+#include "platform/win/SessionNotifications.h"
 #include "settings/IniFile.h"
 #include "settings/win/Win32ProfileService.h"
 #include "tray/win/PopupMenu.h"
@@ -20,7 +23,7 @@ namespace snaprill::win {
 // RegisterHotKey, or a test's stand-in that sees what the program asks for.
 using RegisterHotKeyFunction = BOOL(WINAPI*)(HWND window, int id, UINT modifiers, UINT virtualKey);
 
-class TFrmMain final : public Form, private OverlayPort, private HotKeyService {
+class TFrmMain final : public Form, private OverlayPort, private HotKeyService, private CaptureTriggerPort {
 public:
     // `blit` copies the pixels of every grab; BitBlt unless a test makes the copy fail.
     explicit TFrmMain(BlitFunction blit = &::BitBlt, RegisterHotKeyFunction registerHotKey = &::RegisterHotKey);
@@ -75,6 +78,14 @@ private:
     bool MovePointerTo(Point at) override { return Img.MovePointerTo(at); }
     bool MouseButtonDown() const override { return Img.ButtonHeld(); }
 
+    // CaptureTriggerPort
+    bool MenuOpen() override { return TrayIcon && TrayIcon->MenuOpen(); }
+    void CloseMenu() override { TrayIcon->CloseMenu(); }
+    void WaitForScreenUpdate() override { WaitForComposedFrame(); }
+    OverlayShowing ShowOverlay() override;
+    void DismissOverlay() override { Selection.Deactivated(); }
+    void RepostHotKey() override;
+
     // HotKeyService, on this window's handle
     bool Register(int id, uint16_t modifiers, uint16_t virtualKey) override;
     void Unregister(int id) override;
@@ -92,8 +103,9 @@ private:
     std::unique_ptr<TTrayIcon> TrayIcon;
     OverlaySelection Selection{*this};
     int pointerSlot_ = DefaultPointerSlot;
-    // A capture hotkey that came while the tray menu was open, to be acted on once it has closed.
-    bool captureAfterMenu_ = false;
+    CaptureTrigger Trigger{*this};
+    // Tells the window when the session is locked, from creation until FormDestroy.
+    std::unique_ptr<SessionNotifications> sessionNotifications_;
     Win32ProfileService profileService_;
     Win32PrintScreenRouting printScreen_;
     std::unique_ptr<TIniFile> IniFile_;

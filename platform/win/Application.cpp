@@ -204,11 +204,17 @@ BOOL CALLBACK FindVisibleOwned(HWND window, LPARAM context) noexcept
 void Application::FormHidden() noexcept
 {
     const HWND owner = owner_.Handle();
-    if (!owner || !::IsWindowVisible(owner))
+    if (!owner)
         return;
     std::pair<HWND, bool> found{owner, false};
     ::EnumThreadWindows(::GetCurrentThreadId(), &FindVisibleOwned, reinterpret_cast<LPARAM>(&found));
-    if (!found.second)
+    const bool entryShown = ::IsWindowVisible(owner) != FALSE;
+    // A form that hid the entry while it was up (the overlay) may have left a dialog open beneath
+    // it: the entry comes back with the form's hiding, or the dialog, once covered by another
+    // program, could not be reached again (owned windows have no Alt+Tab entry of their own).
+    if (found.second && !entryShown)
+        ::ShowWindow(owner, SW_SHOWNA);
+    else if (!found.second && entryShown)
         ::ShowWindow(owner, SW_HIDE);
 }
 

@@ -47,7 +47,8 @@ public:
     // the run ends (hidden ones, such as the tray's message window, stay usable).
     int RunModal(Form& form);
 
-    // The owner window is visible whenever a form is, so the program has a taskbar entry then.
+    // The owner window is visible whenever a form is, so the program has a taskbar entry then. A
+    // form's hiding shows it again when another form is still up, and hides it when none is.
     void FormShowing() noexcept;
     void FormHidden() noexcept;
 

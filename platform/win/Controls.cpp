@@ -1,5 +1,7 @@
 #include "platform/win/Controls.h"
 
+#include "common/DialogFace.h"
+
 #include "platform/ErrorBoundary.h"
 #include "platform/win/CommonControls.h"
 #include "platform/win/SystemError.h"
@@ -7,8 +9,6 @@
 #include <string>
 
 namespace snaprill::win {
-
-namespace {
 
 bool FaceInstalled(const wchar_t* face)
 {
@@ -26,8 +26,6 @@ bool FaceInstalled(const wchar_t* face)
     return found;
 }
 
-} // namespace
-
 UniqueFont CreateUiFont(const wchar_t* face, int heightAt96, int dpi, int weight, bool underline)
 {
     LOGFONTW font{
@@ -37,7 +35,12 @@ UniqueFont CreateUiFont(const wchar_t* face, int heightAt96, int dpi, int weight
         .lfCharSet = DEFAULT_CHARSET,
         .lfQuality = DEFAULT_QUALITY,
     };
-    if (FaceInstalled(face)) {
+    // Scaled away from 96 DPI, a bitmap face gives way to its TrueType design; where that design is
+    // missing, the face asked for is next, then the system's message face.
+    const std::wstring forDpi(FaceForDpi(face, dpi));
+    if (FaceInstalled(forDpi.c_str())) {
+        lstrcpynW(font.lfFaceName, forDpi.c_str(), LF_FACESIZE);
+    } else if (FaceInstalled(face)) {
         lstrcpynW(font.lfFaceName, face, LF_FACESIZE);
     } else {
         NONCLIENTMETRICSW metrics{.cbSize = sizeof(NONCLIENTMETRICSW)};

@@ -13,8 +13,13 @@
 
 namespace snaprill::win {
 
+// Whether the system (or this process, through a private font) has the face.
+bool FaceInstalled(const wchar_t* face);
+
 // A font by face and pixel height at 96 DPI (negative: character height, as in LOGFONT), made for
-// `dpi`. When the face is not installed, the system's message font face is used at the same height.
+// `dpi`, in the face `FaceForDpi` names for that DPI (common/DialogFace.h). When that face is not
+// installed, the face asked for is used, and without it the system's message font face, at the same
+// height.
 UniqueFont CreateUiFont(const wchar_t* face, int heightAt96, int dpi, int weight = FW_NORMAL,
                         bool underline = false);
 

@@ -47,7 +47,7 @@ protected:
     void CreateDialogWindow(const DialogSpec& spec);
 
     // A font, made by `make` for the dialog's DPI now and again at every DPI change. Slot 0 is the
-    // dialog font, "MS Sans Serif" 11 pixels high at 96 DPI.
+    // dialog font, "MS Sans Serif" 11 pixels high at 96 DPI ("Microsoft Sans Serif" where scaled).
     using FontMaker = std::function<UniqueFont(int dpi)>;
     static constexpr int DialogFontSlot = 0;
     static constexpr int NoFont = -1;

@@ -5,7 +5,7 @@
 
 namespace snaprill::win {
 
-void Form::Show()
+bool Form::Show()
 {
     if (!Visible()) {
         if (NeedsTaskbarEntry())
@@ -18,12 +18,13 @@ void Form::Show()
         if (!prepared && !ShowsAfterFailedFormShow()) {
             if (NeedsTaskbarEntry())
                 Application::Instance().FormHidden();
-            return;
+            return false;
         }
         ::ShowWindow(Handle(), SW_SHOW);
     }
-    ::SetForegroundWindow(Handle());
+    const bool foreground = ::SetForegroundWindow(Handle()) != FALSE;
     ::BringWindowToTop(Handle());
+    return foreground;
 }
 
 void Form::Hide()

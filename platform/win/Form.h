@@ -8,7 +8,9 @@ namespace snaprill::win {
 class Form : public Window {
 public:
     // Makes the form visible, running FormShow first when it was hidden, and brings it to the front.
-    void Show();
+    // True when Windows gave it the foreground; false when it refused (another program holds the
+    // foreground and this one may not take it) or the form was not shown.
+    bool Show();
     void Hide();
     // Ends the modal run with this result, or hides a form that runs modeless.
     void Close(int result);

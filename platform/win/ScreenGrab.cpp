@@ -22,7 +22,21 @@ UniquePalette GetSystemPalette()
     return UniquePalette(::CreatePalette(palette));
 }
 
-GrabbedBitmap CopyRectFromDc(HDC source, const Rect& rect, BlitFunction blit)
+namespace {
+
+// Why the screen cannot be read now, as a system error code; 0 when the input desktop is ours.
+// While the session is locked or a secure prompt is up, input goes to Winlogon's desktop, which a
+// user's program may not open; a copy from the screen then fails without an error of its own.
+DWORD InputDesktopError() noexcept
+{
+    const HDESK input = ::OpenInputDesktop(0, FALSE, DESKTOP_READOBJECTS);
+    if (!input)
+        return ::GetLastError() != 0 ? ::GetLastError() : static_cast<DWORD>(ERROR_ACCESS_DENIED);
+    ::CloseDesktop(input);
+    return 0;
+}
+
+GrabbedBitmap CopyRect(HDC source, const Rect& rect, BlitFunction blit, DWORD rop, bool fromScreen)
 {
     if (!source) {
         ::SetLastError(ERROR_INVALID_HANDLE);
@@ -42,12 +56,23 @@ GrabbedBitmap CopyRectFromDc(HDC source, const Rect& rect, BlitFunction blit)
             ThrowLastError();
         SelectedObject selected(target.get(), grabbed.bitmap.get());
         ::SetLastError(0);
-        if (!blit(target.get(), 0, 0, grabbed.width, grabbed.height, source, rect.left, rect.top, SRCCOPY))
+        if (!blit(target.get(), 0, 0, grabbed.width, grabbed.height, source, rect.left, rect.top, rop)) {
+            // A failed copy from the screen that names no error is told by the desktop's state.
+            if (fromScreen && ::GetLastError() == 0)
+                ::SetLastError(InputDesktopError());
             ThrowLastError();
+        }
     }
     // Given after the copy, as the bitmap's own palette.
     grabbed.palette = GetSystemPalette();
     return grabbed;
+}
+
+} // namespace
+
+GrabbedBitmap CopyRectFromDc(HDC source, const Rect& rect, BlitFunction blit)
+{
+    return CopyRect(source, rect, blit, SRCCOPY, false);
 }
 
 GrabbedBitmap GrabScreenRect(const Rect& rect, BlitFunction blit)
@@ -55,7 +80,10 @@ GrabbedBitmap GrabScreenRect(const Rect& rect, BlitFunction blit)
     WindowDc screen(nullptr);
     if (!screen)
         ThrowLastError();
-    return CopyRectFromDc(screen.get(), rect, blit);
+    // Layered windows (tooltips, menu shadows, translucent windows) are only in the copy with
+    // CAPTUREBLT wherever the desktop is not composed: Windows 7 with the Basic or Classic theme,
+    // some remote sessions.
+    return CopyRect(screen.get(), rect, blit, SRCCOPY | CAPTUREBLT, true);
 }
 
 } // namespace snaprill::win

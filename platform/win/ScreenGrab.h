@@ -25,7 +25,9 @@ UniquePalette GetSystemPalette();
 // or undefined image. A missing source is an invalid handle.
 GrabbedBitmap CopyRectFromDc(HDC source, const Rect& rect, BlitFunction blit = &::BitBlt);
 
-// The same from the screen itself.
+// The same from the screen itself, layered windows included (SRCCOPY | CAPTUREBLT). A copy that
+// fails while another desktop has the input (the session locked, a secure prompt) reports the
+// system's text for the reason that desktop cannot be read.
 GrabbedBitmap GrabScreenRect(const Rect& rect, BlitFunction blit = &::BitBlt);
 
 } // namespace snaprill::win

@@ -2,6 +2,7 @@
 another program keeps opening, a storm of pointer moves during one drag, other screen sizes, and
 hand-edited "Setting.ini" files of every kind."""
 
+import contextlib
 import random
 import sys
 import time
@@ -164,7 +165,14 @@ class CaptureSession(unittest.TestCase):
                     box = s.find_window(*ERROR_BOX)
                     if box:
                         reported = True
-                        texts = [child.text for child in s.child_windows(box)]
+                        # The box's window comes before its texts: wait for them, and check what came.
+                        texts = []
+
+                        def report_shown():
+                            texts[:] = [child.text for child in s.child_windows(box)]
+                            return "Cannot open clipboard." in texts
+                        with contextlib.suppress(TimeoutError):
+                            wait_until(report_shown, timeout=10)
                         self.assertIn("Cannot open clipboard.", texts)
                         # Consistent: the overlay waits with the frame still drawn.
                         self.assertTrue(s.overlay_visible())

@@ -3,7 +3,6 @@
 import re
 import subprocess
 import sys
-import time
 import unittest
 from pathlib import Path
 
@@ -13,6 +12,17 @@ from harness import (CAPTURE_HOTKEY_ID, MAIN_CLASS, MENU_CLASS, WM_HOTKEY, WineS
                      screenshot_path, wait_until)
 
 TRAY_TITLE = "^Wine System Tray$"
+
+
+def end_the_shells_tray_host(test: unittest.TestCase, s: WineSession) -> None:
+    """The shell's tray host cannot restart on a root desktop: it is ended by its PID, and a test
+    plays the shell that comes next with the probe."""
+    explorer = [pid for pid in s.session_pids()
+                if "explorer.exe" in Path(f"/proc/{pid}/cmdline").read_bytes().decode(errors="replace")]
+    test.assertTrue(explorer, "no explorer.exe in the session")
+    for pid in explorer:
+        subprocess.run(["kill", str(pid)], check=False)
+    wait_until(lambda: not s.x_windows(name=TRAY_TITLE), timeout=15, message="explorer did not end")
 
 
 class TrayIcon(unittest.TestCase):
@@ -62,21 +72,24 @@ class TrayIcon(unittest.TestCase):
         wait_until(lambda: not s.window_visible(MENU_CLASS), timeout=5)
         self.assertTrue(s.program_running())
 
-    def test_a_capture_hotkey_while_the_menu_is_open_shows_the_overlay_once_it_has_closed(self):
+    def test_a_capture_hotkey_while_the_menu_is_open_closes_it_and_shows_the_overlay_active(self):
         s = self.s
+        # The pointer away from the icon first: the icon's tip, shown while the pointer rests on
+        # it, is no part of the screen the overlay must freeze.
+        s.mouse_move(640, 400)
+        before = s.steady_screenshot()
         self.open_menu()
-        # As the hotkey service posts it.
+        self.assertNotEqual(s.screenshot(), before, "the open menu is not on the screen")
+        # As the hotkey service posts it. Waiting for the user to close the menu would wait for a
+        # click elsewhere, which gives the foreground to another program.
         self.assertTrue(s.post_message(MAIN_CLASS, WM_HOTKEY, CAPTURE_HOTKEY_ID))
-        # The menu's loop runs the program meanwhile: the overlay must not come up under the menu.
-        deadline = time.monotonic() + 1.5
-        while time.monotonic() < deadline:
-            self.assertTrue(s.window_visible(MENU_CLASS), "the menu closed by itself")
-            self.assertFalse(s.overlay_visible(), "the overlay came up while the menu was open")
-            time.sleep(0.15)
-        s.key("Escape")
-        wait_until(lambda: not s.window_visible(MENU_CLASS), timeout=5)
-        # The one posted message, held back until now, shows the overlay.
         s.wait_overlay(True, timeout=5)
+        self.assertFalse(s.window_visible(MENU_CLASS), "the overlay came up beneath the open menu")
+        overlay = s.find_window(MAIN_CLASS)
+        self.assertEqual((s.foreground_window() or (0,))[0], overlay, "the overlay came up without the foreground")
+        # The picture was grabbed with the menu off the screen: it is the screen from before the menu.
+        wait_until(lambda: s.screenshot() == before, timeout=5,
+                   message="the frozen picture is not the screen without the menu")
         s.press_in_overlay("Escape")
         s.wait_overlay(False)
         self.assertTrue(s.program_running())
@@ -95,19 +108,41 @@ class TrayIcon(unittest.TestCase):
     def test_a_restarted_shell_gets_the_icon_again(self):
         s = self.s
         self.tray_cell()
-        # The shell's tray host cannot restart on a root desktop: end it and play the new shell.
-        explorer = [pid for pid in s.session_pids()
-                    if "explorer.exe" in Path(f"/proc/{pid}/cmdline").read_bytes().decode(errors="replace")]
-        self.assertTrue(explorer, "no explorer.exe in the session")
-        for pid in explorer:
-            subprocess.run(["kill", str(pid)], check=False)
-        wait_until(lambda: not s.x_windows(name=TRAY_TITLE), timeout=15, message="explorer did not end")
+        end_the_shells_tray_host(self, s)
         shell = s.probe_background("tray-shell", 20, name="tray-shell")
         shell.wait_for_line(r"^broadcast TaskbarCreated", timeout=15)
         added = shell.wait_for_line(r"^NIM_ADD .*callback=0xb054", timeout=15)
         self.assertRegex(added.string, r"uid=0 ")
         self.assertRegex(added.string, r"flags=0x7")
         self.assertIn("tip=Захват изображения", added.string)
+        self.assertTrue(s.program_running())
+
+
+class TrayAtLogon(unittest.TestCase):
+    """The program started before the shell can take its icon, as autostart at logon may."""
+
+    def setUp(self):
+        self.s = WineSession().start()
+
+    def tearDown(self):
+        self.s.close()
+
+    def test_an_icon_the_shell_refused_at_start_is_added_on_the_programs_own_timer(self):
+        s = self.s
+        end_the_shells_tray_host(self, s)
+        program = s.start_program(wait_ready=False)
+        wait_until(lambda: s.send_message(MAIN_CLASS, 0) is not None, timeout=30,
+                   message="the program did not come up")
+        self.assertIsNone(program.poll())
+        # A shell that comes up later, still too busy for the first add it gets, and that never
+        # broadcasts "TaskbarCreated": only the program's own retries can bring the icon.
+        shell = s.probe_background("tray-shell", 60, "quiet", "refuse=1", name="tray-shell")
+        shell.wait_for_line(r"^ready", timeout=15)
+        refused = shell.wait_for_line(r"^NIM_ADD .*callback=0xb054.* refused$", timeout=30)
+        added = shell.wait_for_line(r"^NIM_ADD .*callback=0xb054(?!.* refused$)", timeout=30)
+        self.assertGreater(shell.lines().index(added.string), shell.lines().index(refused.string))
+        self.assertIn("tip=Захват изображения", added.string)
+        self.assertFalse(any("broadcast" in line for line in shell.lines()))
         self.assertTrue(s.program_running())
 
 

@@ -142,13 +142,14 @@ TEST_F(OverlaySelectionTest, HidingDuringADragOrWithAFrameReturnsToSelecting)
     EXPECT_TRUE(fake.copies.empty());
 }
 
-TEST(OverlaySelectionWaysOut, LosingActivationADisplayChangeOrAltF4LeavesWithoutCopyingFromAnyState)
+TEST(OverlaySelectionWaysOut, LosingActivationADisplayChangeAltF4OrALockLeavesWithoutCopyingFromAnyState)
 {
     using Event = void (OverlaySelection::*)();
     const std::pair<const char*, Event> events[] = {
         {"deactivated", &OverlaySelection::Deactivated},
         {"display changed", &OverlaySelection::DisplayChanged},
         {"closed by the user", &OverlaySelection::CloseRequested},
+        {"session locked", &OverlaySelection::SessionLocked},
     };
     for (auto [name, event] : events) {
         for (bool released : {false, true}) {

@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <ostream>
 #include <stdexcept>
 #include <string>
@@ -49,8 +50,30 @@ public:
         log_.push_back(operation == NotifyOperation::Add      ? "add"
                        : operation == NotifyOperation::Modify ? "modify"
                                                                : "delete");
-        return operation == NotifyOperation::Add ? addSucceeds : true;
+        if (operation == NotifyOperation::Add) {
+            // A refusal for a timeout that the shell carries out all the same (the icon arrives).
+            const bool refused = refusedAdds > 0;
+            if (refused)
+                --refusedAdds;
+            lastTimedOut = refused && addsTimeOut;
+            if (refused && addsTimeOut && timedOutAddsArrive)
+                iconThere = true;
+            if (!refused && addSucceeds)
+                iconThere = true;
+            return !refused && addSucceeds;
+        }
+        if (operation == NotifyOperation::Delete)
+            iconThere = false;
+        // A modification is refused while the shell has no such icon.
+        return operation == NotifyOperation::Modify && modifyNeedsIcon ? iconThere : true;
     }
+    bool LastRequestTimedOut() override { return lastTimedOut; }
+    void StartRetryTimer(std::chrono::milliseconds delay) override
+    {
+        timer = delay;
+        log_.push_back("timer " + std::to_string(delay.count()) + " ms");
+    }
+    void StopRetryTimer() override { timer.reset(); }
     Point CursorPos() override { return cursor; }
     bool IsKeyDown(ModifierKey key) override
     {
@@ -73,6 +96,14 @@ public:
 
     std::vector<ShellCall> calls;
     bool addSucceeds = true;
+    // The next adds refused, each as a timeout when addsTimeOut is set.
+    int refusedAdds = 0;
+    bool addsTimeOut = false;
+    bool timedOutAddsArrive = false;
+    bool modifyNeedsIcon = false;
+    bool iconThere = false;
+    bool lastTimedOut = false;
+    std::optional<std::chrono::milliseconds> timer;
     Point cursor{};
     bool shiftDown = false, ctrlDown = false, altDown = false;
     bool windowEnabled = true;
@@ -423,6 +454,109 @@ TEST_F(TrayIconTest, AnAddTheShellRefusesAtStartIsMadeGoodWhenTheShellComesBack)
     EXPECT_EQ(shell.Operations(), (std::vector{Delete, Add}));
     EXPECT_EQ(shell.calls.back().record.tip, L"Захват изображения");
     EXPECT_TRUE(tray->IconAdded());
+}
+
+TEST(TrayAddRetry, TheDelaysDoubleFromOneSecondToSixteenAndEndAfterAboutFiveMinutes)
+{
+    using std::chrono::milliseconds;
+    const std::vector<long long> expected = {1000, 2000, 4000, 8000, 16000, 16000, 16000, 16000, 16000, 16000, 16000,
+                                             16000, 16000, 16000, 16000, 16000, 16000, 16000, 16000, 16000, 16000, 16000};
+    std::vector<long long> delays;
+    for (int refusals = 1; const auto delay = TrayAddRetryDelay(refusals); ++refusals)
+        delays.push_back(delay->count());
+    EXPECT_EQ(delays, expected);
+    EXPECT_FALSE(TrayAddRetryDelay(0).has_value());
+}
+
+TEST_F(TrayIconTest, ARefusedAddIsTriedAgainOnTheTimerUntilTheShellTakesIt)
+{
+    // At logon the shell may be up but still busy, and send no "TaskbarCreated" once it is ready.
+    shell.refusedAdds = 3;
+    StartLikeTheProgram();
+    EXPECT_FALSE(tray->IconAdded());
+    ASSERT_TRUE(shell.timer.has_value()) << "a refused add is not tried again";
+    EXPECT_EQ(shell.timer->count(), 1000);
+
+    using enum NotifyOperation;
+    shell.calls.clear();
+    tray->RetryTimerElapsed();
+    EXPECT_EQ(shell.Operations(), (std::vector{Add})) << "no icon is there: nothing to delete first";
+    EXPECT_EQ(shell.timer->count(), 2000);
+    tray->RetryTimerElapsed();
+    EXPECT_EQ(shell.timer->count(), 4000);
+    EXPECT_EQ(tray->AddRefusals(), 3);
+    tray->RetryTimerElapsed();
+    EXPECT_TRUE(tray->IconAdded());
+    EXPECT_FALSE(shell.timer.has_value()) << "the timer runs on after the icon arrived";
+    EXPECT_EQ(shell.calls.back().record.tip, ProgramHint);
+    EXPECT_EQ(tray->AddRefusals(), 0);
+}
+
+TEST_F(TrayIconTest, TheTriesEndAfterTheLastDelayAndTheShellsBroadcastStillBringsTheIcon)
+{
+    shell.addSucceeds = false;
+    StartLikeTheProgram();
+    int ticks = 0;
+    while (shell.timer && ticks < 100) {
+        tray->RetryTimerElapsed();
+        ++ticks;
+    }
+    EXPECT_EQ(ticks, 22) << "the tries are not bounded as stated";
+    EXPECT_FALSE(tray->IconAdded());
+
+    shell.addSucceeds = true;
+    EXPECT_TRUE(tray->HandleTrayMessage(TaskbarCreated, 0));
+    EXPECT_TRUE(tray->IconAdded());
+    EXPECT_FALSE(shell.timer.has_value());
+}
+
+TEST_F(TrayIconTest, AfterATimeoutTheShellIsAskedWhetherTheIconArrivedBeforeItIsAddedAgain)
+{
+    const struct {
+        const char* name;
+        bool arrived;
+        std::vector<NotifyOperation> retry;
+    } cases[] = {
+        {"the icon arrived: kept, not added twice", true, {NotifyOperation::Modify}},
+        {"the icon is missing: added again", false, {NotifyOperation::Modify, NotifyOperation::Add}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Log caseLog;
+        StandInShell caseShell{caseLog};
+        TrayIconEvents caseEvents;
+        TrayIconLogic caseTray(caseShell, caseEvents, NotifyWindowInfo{WindowToken, TaskbarCreated});
+        caseShell.refusedAdds = 1;
+        caseShell.addsTimeOut = true;
+        caseShell.timedOutAddsArrive = c.arrived;
+        caseShell.modifyNeedsIcon = true;
+        caseTray.SetHint(ProgramHint);
+        caseTray.SetIcon(IconToken);
+        ASSERT_FALSE(caseTray.IconAdded());
+        ASSERT_TRUE(caseShell.timer.has_value());
+        caseShell.calls.clear();
+        caseTray.RetryTimerElapsed();
+        EXPECT_EQ(caseShell.Operations(), c.retry);
+        EXPECT_TRUE(caseTray.IconAdded());
+        EXPECT_FALSE(caseShell.timer.has_value());
+    }
+}
+
+TEST_F(TrayIconTest, HidingOrLosingTheImageStopsTheTries)
+{
+    shell.addSucceeds = false;
+    StartLikeTheProgram();
+    ASSERT_TRUE(shell.timer.has_value());
+    tray->SetActive(false);
+    EXPECT_FALSE(shell.timer.has_value());
+    shell.calls.clear();
+    tray->RetryTimerElapsed(); // a tick already queued does nothing
+    EXPECT_TRUE(shell.calls.empty());
+
+    tray->SetActive(true);
+    ASSERT_TRUE(shell.timer.has_value());
+    tray->SetIcon(0);
+    EXPECT_FALSE(shell.timer.has_value());
 }
 
 TEST_F(TrayIconTest, ActiveAddsAndRemovesTheIconOnlyWhenItChanges)

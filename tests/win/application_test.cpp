@@ -184,6 +184,47 @@ TEST_F(ApplicationTest, ClosingTheTaskbarEntryClosesTheDialogItShowsAndKeepsEver
     EXPECT_TRUE(::IsWindow(dialog.Handle())) << "the opener destroys it, not the taskbar";
 }
 
+// A form that keeps the program off the taskbar while it is up, as the capture overlay does.
+class EntryHidingForm final : public Form {
+public:
+    EntryHidingForm()
+    {
+        CreateHandle(WindowSpec{.className = L"EntryHidingForm", .title = L"", .style = WS_POPUP, .width = 50,
+                                .height = 50, .parentOrOwner = Application::Instance().OwnerWindow()});
+    }
+
+protected:
+    bool NeedsTaskbarEntry() const override { return false; }
+    void FormShow() override { ::ShowWindow(Application::Instance().OwnerWindow(), SW_HIDE); }
+};
+
+TEST_F(ApplicationTest, TheTaskbarEntryOfAnOpenDialogComesBackWhenAFormThatHidItHides)
+{
+    const HWND owner = Application::Instance().OwnerWindow();
+    ScriptedForm dialog;
+    EntryHidingForm overlay;
+    bool hiddenWhileUp = false;
+    bool backAfter = false;
+    dialog.action = [&] {
+        ASSERT_TRUE(::IsWindowVisible(owner));
+        overlay.Show();
+        hiddenWhileUp = ::IsWindowVisible(overlay.Handle()) && !::IsWindowVisible(owner);
+        overlay.Hide();
+        backAfter = ::IsWindowVisible(owner) != FALSE;
+        dialog.Close(ModalOk);
+    };
+    ::PostMessageW(dialog.Handle(), ScriptedForm::RunAction, 0, 0);
+    EXPECT_EQ(dialog.ShowModal(), ModalOk);
+    EXPECT_TRUE(hiddenWhileUp) << "the form did not hide the entry: nothing to come back";
+    EXPECT_TRUE(backAfter) << "the dialog is left without a taskbar entry";
+    EXPECT_FALSE(::IsWindowVisible(owner)) << "no form is up: no entry";
+
+    // With no dialog open, the form's hiding leaves the program off the taskbar.
+    overlay.Show();
+    overlay.Hide();
+    EXPECT_FALSE(::IsWindowVisible(owner));
+}
+
 // Keep last: it ends the application's loop, as "Close" does.
 TEST_F(ApplicationTest, TerminatingEndsNestedModalRunsAsCancelledAndReachesTheOuterLoop)
 {

@@ -5,6 +5,7 @@
 #include "hotkeys/HotKeyService.h"
 #include "hotkeys/win/HotKey_Frm.h"
 #include "platform/win/Application.h"
+#include "platform/win/Controls.h"
 #include "platform/win/Dpi.h"
 #include "settings/IniFile.h"
 #include "settings/win/Setting_Frm.h"
@@ -58,6 +59,16 @@ int FontHeight(HWND control)
     if (!handle || ::GetObjectW(handle, sizeof(font), &font) != sizeof(font))
         return 0;
     return font.lfHeight;
+}
+
+// The face of the font the control draws with, as the dialog asked for it.
+std::wstring FontFace(HWND control)
+{
+    LOGFONTW font{};
+    const auto handle = reinterpret_cast<HFONT>(::SendMessageW(control, WM_GETFONT, 0, 0));
+    if (!handle || ::GetObjectW(handle, sizeof(font), &font) != sizeof(font))
+        return {};
+    return font.lfFaceName;
 }
 
 // Every window inside the dialog with its place, in the order EnumChildWindows gives them.
@@ -126,6 +137,8 @@ void RoundTrip(DialogForm& dialog, SIZE client96, SIZE client144, int fontHeight
     ASSERT_FALSE(layout96.empty());
     const int font96 = FontHeight(layout96.back().first);
     EXPECT_EQ(font96, -11);
+    // The bitmap face is exact at its own size; scaled, its TrueType design takes over.
+    EXPECT_EQ(FontFace(layout96.back().first), L"MS Sans Serif");
 
     const RECT suggested = SendDpiChanged(window, 144, client144);
     EXPECT_EQ(dialog.Dpi(), 144);
@@ -143,6 +156,7 @@ void RoundTrip(DialogForm& dialog, SIZE client96, SIZE client144, int fontHeight
         EXPECT_EQ(PlaceOf(expected.control), expected.at144);
     }
     EXPECT_EQ(FontHeight(layout96.back().first), fontHeight144);
+    EXPECT_EQ(FontFace(layout96.back().first), L"Microsoft Sans Serif");
     if (checks144)
         checks144();
 
@@ -153,6 +167,18 @@ void RoundTrip(DialogForm& dialog, SIZE client96, SIZE client144, int fontHeight
     EXPECT_EQ(PlaceOf(window), frame96);
     EXPECT_EQ(Layout(window), layout96) << "not back at the 96 DPI layout";
     EXPECT_EQ(FontHeight(layout96.back().first), font96);
+    EXPECT_EQ(FontFace(layout96.back().first), L"MS Sans Serif");
+}
+
+// Every Windows has "Microsoft Sans Serif"; Wine does not ship it, so the build puts a copy of a
+// scalable face of Wine's under that name beside the tests, loaded here for this process only.
+std::wstring StandInScalableFace()
+{
+    wchar_t path[MAX_PATH]{};
+    const DWORD length = ::GetModuleFileNameW(nullptr, path, MAX_PATH);
+    std::wstring font(path, length);
+    font.erase(font.find_last_of(L'\\') + 1);
+    return font + L"microsoft_sans_serif.ttf";
 }
 
 class DialogDpi : public testing::Test {
@@ -161,8 +187,22 @@ protected:
     {
         if (!Application::Instance().OwnerWindow())
             Application::Instance().Initialize();
+        if (!FaceInstalled(L"Microsoft Sans Serif")) {
+            standInFace_ = StandInScalableFace();
+            ::AddFontResourceExW(standInFace_.c_str(), FR_PRIVATE, nullptr);
+        }
+        ASSERT_TRUE(FaceInstalled(L"Microsoft Sans Serif")) << "the scaled dialogs' face is missing";
     }
+    static void TearDownTestSuite()
+    {
+        if (!standInFace_.empty())
+            ::RemoveFontResourceExW(standInFace_.c_str(), FR_PRIVATE, nullptr);
+    }
+
+    static std::wstring standInFace_;
 };
+
+std::wstring DialogDpi::standInFace_;
 
 TEST_F(DialogDpi, TheChangeHotkeyDialogScalesAndReturns)
 {

@@ -284,5 +284,64 @@ TEST(GrabScreenRect, GrabsTheRequestedSizeFromTheScreen)
     EXPECT_EQ(info.bmHeight, 32);
 }
 
+BOOL WINAPI SilentlyFailingBlit(HDC, int, int, int, int, HDC, int, int, DWORD)
+{
+    ::SetLastError(0);
+    return FALSE;
+}
+
+std::wstring GrabFailureText()
+{
+    try {
+        GrabScreenRect(Rect{0, 0, 16, 16}, &SilentlyFailingBlit);
+    } catch (const Error& e) {
+        return e.text();
+    }
+    return L"(no failure)";
+}
+
+// While the session is locked or a secure prompt is up, the input desktop is Winlogon's, which the
+// program may not open, and a copy from the screen fails naming no error of its own. A window
+// station of the test's own puts the input desktop out of reach here in the same way.
+TEST(GrabScreenRect, ACopyThatFailsSilentlyReportsWhyTheInputDesktopIsOutOfReach)
+{
+    EXPECT_EQ(GrabFailureText(), L"Out of system resources") << "on the input desktop the fallback stays";
+
+    const HWINSTA original = ::GetProcessWindowStation();
+    const HWINSTA other = ::CreateWindowStationW(L"SnaprillTestStation", 0, WINSTA_ALL_ACCESS, nullptr);
+    ASSERT_TRUE(other);
+    ASSERT_TRUE(::SetProcessWindowStation(other));
+    ::SetLastError(0);
+    const HDESK input = ::OpenInputDesktop(0, FALSE, DESKTOP_READOBJECTS);
+    const DWORD reason = ::GetLastError();
+    const std::wstring text = GrabFailureText();
+    ::SetProcessWindowStation(original);
+    ::CloseWindowStation(other);
+    ASSERT_EQ(input, nullptr) << "the input desktop is still in reach: the case is not set up";
+    ASSERT_NE(reason, 0u);
+    EXPECT_EQ(text, readings::SystemText(reason));
+    EXPECT_NE(text, L"Out of system resources");
+}
+
+std::vector<DWORD> g_rops;
+
+BOOL WINAPI RecordingBlit(HDC target, int x, int y, int width, int height, HDC source, int sourceX, int sourceY,
+                          DWORD rop)
+{
+    g_rops.push_back(rop);
+    return ::BitBlt(target, x, y, width, height, source, sourceX, sourceY, rop);
+}
+
+TEST(GrabScreenRect, TakesLayeredWindowsFromTheScreenButCopiesThePicturePlainly)
+{
+    // Without CAPTUREBLT an uncomposed desktop leaves tooltips, menu shadows and translucent
+    // windows out of the frozen picture; a memory DC has no layered windows to take.
+    g_rops.clear();
+    GrabScreenRect(Rect{0, 0, 16, 16}, &RecordingBlit);
+    Canvas canvas;
+    CopyRectFromDc(canvas.Dc(), Rect{0, 0, 16, 16}, &RecordingBlit);
+    EXPECT_EQ(g_rops, (std::vector<DWORD>{SRCCOPY | CAPTUREBLT, SRCCOPY}));
+}
+
 } // namespace
 } // namespace snaprill::win

@@ -15,6 +15,9 @@ std::uintptr_t Token(HANDLE handle)
     return reinterpret_cast<std::uintptr_t>(handle);
 }
 
+// The notify window's timer that tries a refused add again.
+constexpr UINT_PTR RetryTimerId = 1;
+
 } // namespace
 
 class TTrayIcon::ShellPort final : public TrayShellPort {
@@ -24,8 +27,22 @@ public:
     bool NotifyIcon(NotifyOperation operation, const NotifyRecord& record) override
     {
         NOTIFYICONDATAW data = ToNotifyIconData(record);
-        return ::Shell_NotifyIconW(ToShellMessage(operation), &data) != FALSE;
+        ::SetLastError(0);
+        const bool accepted = ::Shell_NotifyIconW(ToShellMessage(operation), &data) != FALSE;
+        // The shell is sent the request with a time limit; a busy shell can add the icon after
+        // the call has given up on its answer.
+        lastTimedOut_ = !accepted && ::GetLastError() == ERROR_TIMEOUT;
+        return accepted;
     }
+
+    bool LastRequestTimedOut() override { return lastTimedOut_; }
+
+    void StartRetryTimer(std::chrono::milliseconds delay) override
+    {
+        ::SetTimer(owner_.NotifyWindow(), RetryTimerId, static_cast<UINT>(delay.count()), nullptr);
+    }
+
+    void StopRetryTimer() override { ::KillTimer(owner_.NotifyWindow(), RetryTimerId); }
 
     Point CursorPos() override
     {
@@ -73,6 +90,7 @@ public:
 
 private:
     TTrayIcon& owner_;
+    bool lastTimedOut_ = false;
 };
 
 class TTrayIcon::MenuBinding final : public TrayMenu {
@@ -163,6 +181,12 @@ void TTrayIcon::AdoptIcon(UniqueIcon image)
     logic_->SetIcon(Token(icon_.get()));
 }
 
+void TTrayIcon::CloseMenu()
+{
+    if (MenuOpen())
+        ::EndMenu();
+}
+
 HWND TTrayIcon::MenuWindow()
 {
     if (!menuWindow_.Handle())
@@ -197,6 +221,10 @@ std::optional<LRESULT> TTrayIcon::HandleMessage(HWND window, UINT message, WPARA
     if (window == menuWindow_.Handle() && message == WM_COMMAND && HIWORD(wParam) == 0 && popupMenu_ &&
         popupMenu_->DispatchCommand(LOWORD(wParam)))
         return 0;
+    if (window == NotifyWindow() && message == WM_TIMER && wParam == RetryTimerId && logic_) {
+        logic_->RetryTimerElapsed();
+        return 0;
+    }
     if (window == NotifyWindow() && logic_ && logic_->HandleTrayMessage(message, lParam))
         return 0;
     return std::nullopt;

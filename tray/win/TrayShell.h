@@ -55,6 +55,9 @@ public:
 
     // Whether the pop-up menu is open now; its loop still delivers messages to every window.
     bool MenuOpen() const { return logic_->MenuOpen(); }
+    // Ends the open menu's loop (EndMenu); the menu is off the screen once the loop has returned,
+    // when the menu-closed handler runs.
+    void CloseMenu();
     // Runs each time the menu has closed.
     void SetOnMenuClosed(std::function<void()> onMenuClosed) { logic_->SetOnMenuClosed(std::move(onMenuClosed)); }
 

@@ -145,7 +145,10 @@ class ProgramControl:
         def running(sign: Callable[[], bool], what: str) -> Callable[[], bool]:
             def check() -> bool:
                 if process.poll() is not None:
-                    raise HarnessError(f"the program ended (exit code {process.returncode}) before {what}")
+                    display = "" if self.x_server_running() else "; the session's X server had ended"
+                    output = self.output_of(process)
+                    raise HarnessError(f"the program ended (exit code {process.returncode}) before {what}{display}"
+                                       + (f"; its output ends: {output}" if output else ""))
                 return sign()
             return check
 

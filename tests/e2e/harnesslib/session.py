@@ -123,6 +123,7 @@ class WineSession(ProgramControl, ProbeClient, XInput, Clipboard):
         self.probe_path: Optional[Path] = None
         self.focus_probe: Optional[FocusProbe] = None
         self._processes: list[subprocess.Popen] = []
+        self._log_paths: dict[int, Path] = {}
         self._clipboard_owner: Optional[subprocess.Popen] = None
         self._keeper: Optional[subprocess.Popen] = None
         self._log_counter = 0
@@ -412,7 +413,21 @@ class WineSession(ProgramControl, ProbeClient, XInput, Clipboard):
             if log:
                 log.close()
         self._processes.append(process)
+        if log:
+            self._log_paths[process.pid] = Path(log.name)
         return process
+
+    def output_of(self, process: subprocess.Popen, last: int = 2000) -> str:
+        """The end of what a process started by popen() wrote to its log ("" when it had none)."""
+        path = self._log_paths.get(process.pid)
+        try:
+            return path.read_bytes()[-last:].decode("utf-8", "replace").strip() if path else ""
+        except OSError:
+            return ""
+
+    def x_server_running(self) -> bool:
+        """Whether the session's own X server is still there (a program loses its display without it)."""
+        return self.x_server is not None and self.x_server.poll() is None
 
     def wine(self, *args: str, **kwargs) -> subprocess.Popen:
         """Starts a Windows program: wine <args>."""

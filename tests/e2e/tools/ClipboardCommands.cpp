@@ -5,6 +5,7 @@
 #include <chrono>
 #include <memory>
 #include <thread>
+#include <vector>
 
 namespace probe {
 namespace {
@@ -104,6 +105,59 @@ int ClipboardFormatsCommand(const Args&)
     }
     for (UINT format = ::EnumClipboardFormats(0); format; format = ::EnumClipboardFormats(format))
         Print(std::to_wstring(format) + L"\t" + FormatName(format));
+    return Ok;
+}
+
+namespace {
+
+void PrintPaletteEntries(const std::vector<PALETTEENTRY>& entries)
+{
+    Print(L"entries " + std::to_wstring(entries.size()));
+    for (const PALETTEENTRY& entry : entries)
+        Print(std::to_wstring(entry.peRed) + L" " + std::to_wstring(entry.peGreen) + L" " +
+              std::to_wstring(entry.peBlue));
+}
+
+} // namespace
+
+// clipboard-palette: the CF_PALETTE on the clipboard, "entries <n>" and then "r g b" per entry;
+// "none" without one.
+int ClipboardPaletteCommand(const Args&)
+{
+    OpenedClipboard clipboard;
+    if (!clipboard) {
+        Print(L"cannot open clipboard");
+        return Failed;
+    }
+    const auto palette = static_cast<HPALETTE>(::GetClipboardData(CF_PALETTE));
+    if (!palette) {
+        Print(L"none");
+        return No;
+    }
+    WORD count = 0;
+    ::GetObjectW(palette, sizeof(count), &count);
+    std::vector<PALETTEENTRY> entries(count);
+    if (count)
+        ::GetPaletteEntries(palette, 0, count, entries.data());
+    PrintPaletteEntries(entries);
+    return Ok;
+}
+
+// system-palette: the display's system palette as GDI reports it, in the same form; "none" on a
+// display without a palette.
+int SystemPaletteCommand(const Args&)
+{
+    const HDC screen = ::GetDC(nullptr);
+    const int count = (::GetDeviceCaps(screen, RASTERCAPS) & RC_PALETTE) ? ::GetDeviceCaps(screen, SIZEPALETTE) : 0;
+    std::vector<PALETTEENTRY> entries(count > 0 ? count : 0);
+    if (!entries.empty())
+        ::GetSystemPaletteEntries(screen, 0, static_cast<UINT>(entries.size()), entries.data());
+    ::ReleaseDC(nullptr, screen);
+    if (entries.empty()) {
+        Print(L"none");
+        return No;
+    }
+    PrintPaletteEntries(entries);
     return Ok;
 }
 

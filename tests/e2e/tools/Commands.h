@@ -28,6 +28,8 @@ int SemaphoreCommand(const Args& args);
 int HoldSemaphoreCommand(const Args& args);
 
 int ClipboardFormatsCommand(const Args& args);
+int ClipboardPaletteCommand(const Args& args);
+int SystemPaletteCommand(const Args& args);
 int ClipboardOwnerCommand(const Args& args);
 int ClipboardBusyCommand(const Args& args);
 int ClipboardHoldCommand(const Args& args);

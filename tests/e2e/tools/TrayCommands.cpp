@@ -68,12 +68,19 @@ std::wstring RequestLine(WPARAM sender, const COPYDATASTRUCT& copy)
     return line;
 }
 
+// Adds the stand-in shell still refuses, as a shell busy at logon does.
+int g_refusedAdds = 0;
+
 LRESULT CALLBACK TrayProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) noexcept
 {
     try {
         if (message == WM_COPYDATA) {
-            Print(RequestLine(wparam, *reinterpret_cast<const COPYDATASTRUCT*>(lparam)));
-            return TRUE;
+            const auto& copy = *reinterpret_cast<const COPYDATASTRUCT*>(lparam);
+            const bool refused = copy.dwData == NIM_ADD && g_refusedAdds > 0;
+            if (refused)
+                --g_refusedAdds;
+            Print(RequestLine(wparam, copy) + (refused ? L" refused" : L""));
+            return refused ? FALSE : TRUE;
         }
         if (message == WM_DESTROY) {
             ::PostQuitMessage(0);
@@ -110,18 +117,28 @@ LRESULT CALLBACK NotifyProc(HWND window, UINT message, WPARAM wparam, LPARAM lpa
 
 } // namespace
 
-// tray-shell [seconds]: become the shell's tray window, announce it, and print one line per request.
+// tray-shell [seconds] [quiet] [refuse=N]: become the shell's tray window, announce it (not when
+// quiet), refuse the first N adds, and print one line per request.
 int TrayShellCommand(const Args& args)
 {
     const auto seconds = args.size() > 0 ? ParseNumber(args[0]) : 0;
+    bool quiet = false;
+    for (size_t i = 1; i < args.size(); ++i) {
+        if (args[i] == L"quiet")
+            quiet = true;
+        else if (args[i].rfind(L"refuse=", 0) == 0)
+            g_refusedAdds = static_cast<int>(ParseNumber(args[i].substr(7)));
+    }
     const win::UniqueWindow tray = HiddenWindow(L"Shell_TrayWnd", TrayProc, WS_EX_TOOLWINDOW);
     if (!tray)
         return Failed;
     Print(L"ready " + Hex(tray.get()));
     ::EnumWindows(ReportOtherShell, reinterpret_cast<LPARAM>(tray.get()));
-    const UINT taskbarCreated = ::RegisterWindowMessageW(L"TaskbarCreated");
-    ::PostMessageW(HWND_BROADCAST, taskbarCreated, 0, 0);
-    Print(L"broadcast TaskbarCreated " + Hex(taskbarCreated));
+    if (!quiet) {
+        const UINT taskbarCreated = ::RegisterWindowMessageW(L"TaskbarCreated");
+        ::PostMessageW(HWND_BROADCAST, taskbarCreated, 0, 0);
+        Print(L"broadcast TaskbarCreated " + Hex(taskbarCreated));
+    }
     RunMessageLoop(seconds);
     Print(L"done");
     return Ok;

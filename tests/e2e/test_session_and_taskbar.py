@@ -1,0 +1,69 @@
+"""The overlay among the program's other windows and the session: a dialog left open keeps its
+taskbar entry across a capture, and a lock of the session ends the overlay."""
+
+import sys
+import unittest
+from pathlib import Path
+
+sys.path.insert(0, str(Path(__file__).resolve().parent))
+
+from harness import APP_CLASS, MAIN_CLASS, WineSession, wait_until  # noqa: E402
+
+SETTING_CLASS = "TFrmSetting"
+WM_WTSSESSION_CHANGE = 0x02B1
+WTS_SESSION_LOCK = 0x7
+WTS_SESSION_UNLOCK = 0x8
+
+
+class OverlayAmongWindows(unittest.TestCase):
+
+    @classmethod
+    def setUpClass(cls):
+        cls.session = WineSession().start()
+        cls.session.install()
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.session.close()
+
+    def setUp(self):
+        self.session.start_program()
+
+    def tearDown(self):
+        self.session.end_program()
+
+    def test_an_open_settings_dialog_has_its_taskbar_entry_again_after_a_capture(self):
+        s = self.session
+        s.choose_tray_item("Setting")
+        wait_until(lambda: s.window_visible(SETTING_CLASS), timeout=10, message="the settings dialog did not open")
+        self.assertTrue(s.window_visible(APP_CLASS), "an open dialog gives the program a taskbar entry")
+
+        before = s.show_frozen_overlay()
+        self.assertFalse(s.window_visible(APP_CLASS), "the overlay keeps the program off the taskbar while up")
+        s.drag(100, 100, 220, 180, steps=10)
+        s.click_at(600, 500)
+        s.wait_overlay(False)
+        image = s.clipboard_image()
+        self.assertIsNotNone(image, "the capture put no bitmap on the clipboard")
+        self.assertEqual(image, before.crop(100, 100, 220, 180))
+
+        self.assertTrue(s.window_visible(SETTING_CLASS), "the capture closed the dialog")
+        wait_until(lambda: s.window_visible(APP_CLASS), timeout=5,
+                   message="the open dialog was left without its taskbar entry")
+
+    def test_a_lock_of_the_session_hides_the_overlay(self):
+        s = self.session
+        s.show_frozen_overlay()
+        # Sent, so each has been handled when the call returns: an unlock leaves the overlay up.
+        s.send_message(MAIN_CLASS, WM_WTSSESSION_CHANGE, WTS_SESSION_UNLOCK, 1)
+        self.assertTrue(s.overlay_visible(), "the overlay left on a change that is no lock")
+        s.send_message(MAIN_CLASS, WM_WTSSESSION_CHANGE, WTS_SESSION_LOCK, 1)
+        self.assertFalse(s.overlay_visible(), "the overlay stayed up over the lock")
+        # The next hotkey grabs the screen anew.
+        s.show_frozen_overlay()
+        s.press_in_overlay("Escape")
+        s.wait_overlay(False)
+
+
+if __name__ == "__main__":
+    unittest.main()
