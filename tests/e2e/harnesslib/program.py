@@ -220,7 +220,10 @@ class ProgramControl:
         self.click_at(*self.tray_icon_position(), button=3)
         menu = wait_until(lambda: self.find_window(MENU_CLASS) if self.window_visible(MENU_CLASS) else None,
                           timeout=10, message="the tray menu did not open")
-        return self.window_rect(menu)
+        rect = self.window_rect(menu)
+        if rect is None:
+            raise HarnessError("the tray menu closed by itself as soon as it had opened")
+        return rect
 
     def choose_tray_item(self, item: str) -> None:
         """Opens the tray menu and clicks "Setting", "About" or "Close" (the items' menu cannot be read
