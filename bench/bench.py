@@ -109,7 +109,7 @@ class Bench:
         for path in (self.exe, self.probe, *(self.tools / f"bench_{n}.exe" for n in
                                              ("minimal", "bare_overlay", "ready_clock", "outline", "confirm",
                                               "procinfo", "snaprill_traced", "minimal_traced",
-                                              "minimal_imports_traced"))):
+                                              "minimal_imports_traced", "snaprill_show_traced"))):
             if not path.exists():
                 raise SystemExit(f"bench: missing {path} (run bench/run, which builds everything)")
 
@@ -492,6 +492,54 @@ def measure_hotkey(b: Bench, s: WineSession, target: float = 2.0, every_monitor:
     row.notes.append(f"max / median: program {spread:.2f}, bare {bare_spread:.2f}; every showing in order: "
                      f"program {' '.join(f'{v:.0f}' for v in ours)}; bare {' '.join(f'{v:.0f}' for v in reference)} ms")
     return row
+
+
+SHOW_TRACE_CALLS = ("CreateCompatibleBitmap", "BitBlt", "ShowWindow", "SetForegroundWindow", "BringWindowToTop",
+                    "EndPaint")
+
+
+def measure_showing_stages(b: Bench, s: WineSession, runs: int) -> None:
+    """Only the program's F8, showing after showing, from the showing-traced build: every showing in
+    order with the calls it was made of (the grab, the window's showing, the paint), each with its
+    wall time, the main thread's time on a CPU and waiting in the run queue, and the page faults it
+    took. A showing that is slower than another can be pinned to one call; nothing is judged."""
+    width, height = s.screen_width, s.screen_height
+    log(f"the showing call by call at {width}×{height}: the showing-traced build's F8 alone, {runs} showings")
+    name = "bench_snaprill_show_traced.exe"
+    (s.install_dir / name).write_bytes((b.tools / name).read_bytes())
+    program = s.wine(s.windows_path(s.install_dir / name), name="show-traced")
+    wait_until(lambda: s.find_window(MAIN_CLASS) is not None, timeout=20)
+    # Wine opens files in its server, where /proc/self is the server: the trace reads the program's
+    # counters through the Unix pid written beside it.
+    (s.install_dir / f"{name}.pid").write_text(str(unix_pid(s, name)))
+    focus = s.start_focus_window()
+    showings = []
+    with xlib.Display(s.display) as display:
+        for _ in range(runs + 1):  # the first one warms up
+            s.focus_x_window(focus.x_window)
+            time.sleep(0.3)
+            watch = xlib.ScreenWatch(display)
+            try:
+                sent = display.key("F8")
+                showings.append((sent, first_full_paint(watch, display, width, height, sent)))
+            finally:
+                watch.close()
+            s.post_message(MAIN_CLASS, WM_KEYDOWN, VK_ESCAPE)
+            s.wait_overlay(False)
+    close_window_program(s, program, MAIN_CLASS)
+    calls = [line.split() for line in (s.install_dir / f"{name}.trace").read_text().splitlines()]
+    for index, (sent, total) in enumerate(showings):
+        until = showings[index + 1][0] if index + 1 < len(showings) else float("inf")
+        parts = []
+        for call, detail, began, ended, depth, faults, run, wait in calls:
+            if call in SHOW_TRACE_CALLS and sent <= int(began) < until and int(depth) <= 2 and \
+                    (int(ended) - int(began) > 1_000_000 or int(faults) > 0):
+                parts.append(f"{call}({detail}) at {(int(began) - sent) / 1e6:.0f} ms: {(int(ended) - int(began)) / 1e6:.1f} ms, "
+                             f"CPU {int(run) / 1e6:.1f}, queued {int(wait) / 1e6:.1f}, {faults} faults")
+        log(f"showing {index}{' (warm-up)' if index == 0 else ''}: {total:.0f} ms; " + "; ".join(parts))
+    totals = [total for _, total in showings[1:]]
+    log(f"every showing in order: {' '.join(f'{v:.0f}' for v in totals)} ms; median {statistics.median(totals):.0f}, "
+        f"max {max(totals):.0f}")
 
 
 def two_monitor_session(b: Bench) -> WineSession:
@@ -984,7 +1032,8 @@ def main(argv: list[str]) -> int:
     parser.add_argument("--quick", action="store_true", help="fewer repetitions (a smoke run, not for figures)")
     parser.add_argument("--other-build", help="another build of the program to time beside it at start-up "
                         "(for a before/after comparison)")
-    parser.add_argument("--only", default="", help="comma-separated: size,start,hotkey,outline,clipboard,soak,idle")
+    parser.add_argument("--only", default="", help="comma-separated: size,start,hotkey,outline,clipboard,soak,idle; "
+                        "showing (the showing call by call, traced build; only when named)")
     parser.add_argument("--write", action="store_true", help="write the figures into bench/RESULTS.md and the "
                         "README's table, naming the commit (a full run of a freshly built, unchanged tree only)")
     args = parser.parse_args(argv)
@@ -1010,7 +1059,7 @@ def main(argv: list[str]) -> int:
     load = LoadWatch()
     if wanted("size"):
         rows.append(measure_size(b))
-    if any(wanted(n) for n in ("start", "hotkey", "clipboard", "outline", "soak", "footprint", "idle")):
+    if any(wanted(n) for n in ("start", "hotkey", "showing", "clipboard", "outline", "soak", "footprint", "idle")):
         with b.session() as s:
             if wanted("start"):
                 rows.extend(measure_start(b, s))
@@ -1020,6 +1069,9 @@ def main(argv: list[str]) -> int:
                     rows.append(measure_hotkey(b, large))
                 with two_monitor_session(b) as wide:
                     rows.append(measure_hotkey(b, wide, target=1.0, every_monitor=True))
+            if "showing" in only:
+                with b.session("3840x2160x24") as large:
+                    measure_showing_stages(b, large, b.runs(12, 4))
             if wanted("clipboard"):
                 rows.append(measure_confirm(b, s))
             if wanted("outline"):
