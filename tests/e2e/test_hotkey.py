@@ -107,6 +107,8 @@ class HotKeyFromSettings(unittest.TestCase):
             self.assertTrue(s.hotkey_free(0, VK_F8), "the second start took the hotkey")
         finally:
             holder.end()
+        # The server closes the ended holder's handles in its own time: the marker must be gone first.
+        wait_until(lambda: not s.semaphore_exists(), timeout=10, message="the marker stayed after its holder ended")
         self.start_with(None)
         self.assertTrue(s.program_running(), "with the marker gone the program starts")
 
