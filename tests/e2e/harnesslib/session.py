@@ -129,6 +129,7 @@ class WineSession(ProgramControl, ProbeClient, XInput, Clipboard):
         self._log_counter = 0
         self._started = False
         self._closed = False
+        self._copy_seconds: Optional[float] = None
 
     # ---- lifetime -------------------------------------------------------------------------
 
@@ -177,11 +178,20 @@ class WineSession(ProgramControl, ProbeClient, XInput, Clipboard):
     def _warm_up(self) -> None:
         """The session's first GUI process starts Wine's desktop process; it ends once that is up."""
         started = time.monotonic()
+        probe = self.popen(self._probe_args(["find", "SnaprillWarmUp"]), name="warm-up")
         try:
-            self.probe("find", "SnaprillWarmUp", timeout=60)
-        except TimeoutError as error:
-            raise HarnessError(f"{error} (the session's first GUI process, {time.monotonic() - started:.0f} s); "
-                               f"the session's processes then: {self._process_states()}") from None
+            probe.wait(timeout=60)
+        except subprocess.TimeoutExpired:
+            # What each process waits in, read while the probe still waits, tells what it waits for.
+            states = self._process_states()
+            _end_process(probe, grace=0.5)
+            copy = f" after a prefix copy of {self._copy_seconds:.1f} s" if self._copy_seconds is not None else ""
+            raise HarnessError(f"the session's first GUI process (probe.exe find) did not end within "
+                               f"{time.monotonic() - started:.0f} s{copy}; the session's processes then: "
+                               f"{states}") from None
+        finally:
+            with contextlib.suppress(ValueError):
+                self._processes.remove(probe)
 
     def _process_states(self) -> str:
         """Each process of the session with its state (R running, S sleeping, D waiting on the disk)
@@ -332,7 +342,9 @@ class WineSession(ProgramControl, ProbeClient, XInput, Clipboard):
             self._wineboot(self.prefix)
             return
         pristine = self._pristine_prefix(cache)
+        started = time.monotonic()
         result = subprocess.run(["cp", "-a", str(pristine), str(self.prefix)], capture_output=True, text=True)
+        self._copy_seconds = time.monotonic() - started
         if result.returncode != 0:
             raise HarnessError(f"copying the pristine prefix failed: {result.stderr.strip()}")
         (self.prefix / ".snaprill-complete").unlink(missing_ok=True)
