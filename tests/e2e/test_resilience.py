@@ -261,6 +261,10 @@ class HandEditedSettings(unittest.TestCase):
         s = self.session
         if s.program_running():
             s.close_program()
+        # Each case reads which keys are held, so the next one may start only once the ended
+        # program's combination is free again: the process's end alone does not say so.
+        wait_until(lambda: self.taken() == [], timeout=10, interval=0.2,
+                   message="a combination was still held after the program had ended")
         path = s.settings_path
         if path.is_dir():
             path.rmdir()
@@ -291,7 +295,9 @@ class HandEditedSettings(unittest.TestCase):
         ]
         s = self.session
         for name, content, expected in cases:
-            with self.subTest(name):
+            with self.subTest(name), contextlib.ExitStack() as cleanup:
+                # A failed case must not leave its program or file behind for the next one.
+                cleanup.callback(self.tearDown)
                 if content is None:
                     s.settings_path.mkdir()
                 else:
@@ -305,7 +311,6 @@ class HandEditedSettings(unittest.TestCase):
                     self.assertTrue(s.settings_path.is_dir())
                 else:
                     self.assertEqual(s.settings_path.read_bytes(), content, "reading the file changed it")
-                self.tearDown()
 
 
 if __name__ == "__main__":
