@@ -334,6 +334,9 @@ class CaptureSession(unittest.TestCase):
         before = self.show_overlay()
         # A drag whose left release never arrived: its press and move come as the system sends them.
         picture = next(child.hwnd for child in s.child_windows(MAIN_CLASS) if child.cls == "TImage")
+        # The real pointer waits where the drag's move goes: a move Wine reports from the pointer
+        # itself, late on a loaded machine, then lands on the same corner.
+        s.mouse_move(150, 120)
         s.post_message(picture, WM_LBUTTONDOWN, MK_LBUTTON, 50 | 50 << 16)
         s.post_message(picture, WM_MOUSEMOVE, MK_LBUTTON, 150 | 120 << 16)
         wait_until(lambda: changed_pixels(before, s.screenshot(), (0, 0, 460, 400)) == perimeter(50, 50, 150, 120),
