@@ -78,10 +78,7 @@ class EveryMonitorSession(unittest.TestCase):
         cls.session.close()
 
     def setUp(self):
-        s = self.session
-        if s.overlay_visible():
-            s.press_in_overlay("Escape", "Escape")
-            s.wait_overlay(False)
+        self.session.leave_overlay()
 
     def arrange(self, position, other):
         """Places the second monitor, waits until Wine reports it there, paints the root, and starts a

@@ -45,9 +45,7 @@ class KeyboardSession(unittest.TestCase):
 
     def setUp(self):
         s = self.session
-        if s.overlay_visible():
-            s.press_in_overlay("Escape", "Escape")
-            s.wait_overlay(False)
+        s.leave_overlay()
         s.own_clipboard_text("before the test")
 
     def show_overlay_with_pointer_at(self, x, y):

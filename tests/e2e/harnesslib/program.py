@@ -257,6 +257,13 @@ class ProgramControl:
         self.focus_overlay()
         self.key(*keys)
 
+    def leave_overlay(self) -> None:
+        """Leaves the overlay if it shows (Escape removes a frame, a second Escape the overlay), so a
+        test starts with it hidden."""
+        if self.overlay_visible():
+            self.press_in_overlay("Escape", "Escape")
+            self.wait_overlay(False)
+
     def show_frozen_overlay(self, key: str = "F8") -> Image:
         """Presses the capture key in another program and waits until the overlay shows the frozen
         screen; returns the screen as it was at the key."""
