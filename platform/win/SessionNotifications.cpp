@@ -9,10 +9,11 @@ constexpr DWORD NotifyForThisSession = 0;
 
 } // namespace
 
-SessionNotifications::SessionNotifications(HWND window) noexcept : window_(window)
-{
+SessionNotifications::SessionNotifications(HWND window) noexcept
     // From the system folder only: a wtsapi32.dll beside the program must never be loaded.
-    const HMODULE library = LoadSystemLibrary(L"wtsapi32.dll");
+    : window_(window), library_(LoadSystemLibrary(L"wtsapi32.dll"))
+{
+    const HMODULE library = library_.get();
     using RegisterFunction = BOOL(WINAPI*)(HWND, DWORD);
     const auto registerWindow = LibraryFunction<RegisterFunction>(library, "WTSRegisterSessionNotification");
     const auto unregisterWindow = LibraryFunction<UnregisterFunction>(library, "WTSUnRegisterSessionNotification");

@@ -2,6 +2,8 @@
 // The session's changes (lock, unlock, a switch to another user) told to a window as
 // WM_WTSSESSION_CHANGE, for as long as the registration lives. The service's DLL is no KnownDLL,
 // so it is loaded from the system folder at run time rather than named in the import table.
+#include "platform/win/Handles.h"
+
 #include <windows.h>
 
 namespace snaprill::win {
@@ -24,6 +26,9 @@ public:
 private:
     using UnregisterFunction = BOOL(WINAPI*)(HWND);
     HWND window_;
+    // Kept loaded while the registration lives: a member, so it is freed only after the
+    // destructor's body has unregistered.
+    UniqueModule library_;
     UnregisterFunction unregister_ = nullptr;
 };
 
