@@ -183,6 +183,15 @@ class TeardownTest(unittest.TestCase):
                         seen.update(pids=s.session_pids(), folder=s.session_dir, prefix=s.prefix,
                                     display=s.display_number, server=s.x_server.pid)
                         seen["exes"] = [os.path.basename(_exe(p)) for p in seen["pids"]]
+                        # The server's socket lies in the session's own folder, never in one that
+                        # the copied prefix shares with every other session.
+                        sockets = list((s.session_dir / "tmp").glob("wine-*/server-*/socket"))
+                        self.assertEqual(len(sockets), 1, "the session's server socket is not in its own folder")
+                        self.assertEqual(sockets[0].parent.parent.name, (s.prefix / "wineserver").read_text())
+                        # Wine's server writes a registry file with several links in place: the
+                        # session's must be its own, or its changes would reach the cached prefix.
+                        for hive in ("system.reg", "user.reg", "userdef.reg"):
+                            self.assertEqual((s.prefix / hive).stat().st_nlink, 1, hive)
                         if ending:
                             raise ending()
                 except (RuntimeError, KeyboardInterrupt):

@@ -131,7 +131,10 @@ class ProgramControl:
         cwd is given."""
         if self.exe_path is None:
             self.install()
-        process = self.wine(self.exe_windows_path, cwd=cwd, name="snaprill")
+        # Wine's own error messages stay on for the program: when it ends before it is ready, the
+        # end of its output says what Wine refused it.
+        process = self.wine(self.exe_windows_path, cwd=cwd, name="snaprill",
+                            env={**self.env, "WINEDEBUG": "-all,err+all"})
         if self.program is None or self.program.poll() is not None:
             self.program = process
         if wait_ready:

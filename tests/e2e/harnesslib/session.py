@@ -149,6 +149,7 @@ class WineSession(ProgramControl, ProbeClient, XInput, Clipboard):
         self.session_dir = Path(tempfile.mkdtemp(prefix=SESSION_DIR_PREFIX, dir=self.tmp_root))
         (self.session_dir / "owner.pid").write_text(str(os.getpid()))
         (self.session_dir / "logs").mkdir()
+        (self.session_dir / "tmp").mkdir()
         _LIVE_SESSIONS.add(self)
         try:
             self._start_x_server()
@@ -270,6 +271,9 @@ class WineSession(ProgramControl, ProbeClient, XInput, Clipboard):
             "WINEDEBUG": "-all",
             "LANG": "C.UTF-8",
             "DISPLAY": self.display or "",
+            # Debian's Wine keeps the server's socket in the folder of TMPDIR that the prefix's file
+            # "wineserver" names; the session's own TMPDIR keeps that folder its own.
+            "TMPDIR": str(self.session_dir / "tmp"),
             SESSION_MARKER: str(self.session_dir),
         })
         env.pop("LC_ALL", None)
@@ -343,11 +347,18 @@ class WineSession(ProgramControl, ProbeClient, XInput, Clipboard):
             return
         pristine = self._pristine_prefix(cache)
         started = time.monotonic()
-        result = subprocess.run(["cp", "-a", str(pristine), str(self.prefix)], capture_output=True, text=True)
+        try:
+            _copy_prefix(pristine, self.prefix)
+        except OSError as error:
+            raise HarnessError(f"copying the pristine prefix failed: {error}") from None
         self._copy_seconds = time.monotonic() - started
-        if result.returncode != 0:
-            raise HarnessError(f"copying the pristine prefix failed: {result.stderr.strip()}")
         (self.prefix / ".snaprill-complete").unlink(missing_ok=True)
+        # The copy names the pristine prefix's server folder, which Wine looks for in TMPDIR: made in
+        # the session's own TMPDIR before any Wine process starts, it is the session's alone. (Left
+        # to Wine, each of two processes starting at once would make a folder and a server of its own.)
+        server_file = self.prefix / "wineserver"
+        if server_file.exists():
+            (self.session_dir / "tmp" / server_file.read_text().strip()).mkdir(mode=0o700)
 
     def _pristine_prefix(self, cache: Path) -> Path:
         """The cached prefix that `wineboot -i` made once; built under a lock by whoever needs it first."""
@@ -575,6 +586,23 @@ class WineSession(ProgramControl, ProbeClient, XInput, Clipboard):
 
     def reg_delete(self, key: str, value: str) -> bool:
         return self.run_wine("reg", "delete", key, "/v", value, "/f").returncode == 0
+
+
+# The prefix's system libraries (nearly all of its 700 MB), which Wine only reads once the prefix is
+# set up: a session's copy links them instead of copying, so that thirty sessions starting at once
+# do not write 20 GB. Everything else is copied, the registry files above all: Wine's server
+# writes a registry file with more than one link in place, which would reach every copy.
+_LINKED_FOLDERS = (Path("drive_c", "windows", "system32"), Path("drive_c", "windows", "winsxs"))
+
+
+def _copy_prefix(pristine: Path, target: Path) -> None:
+    def copy(source: str, destination: str) -> None:
+        relative = Path(source).relative_to(pristine)
+        if any(folder in relative.parents for folder in _LINKED_FOLDERS):
+            os.link(source, destination)
+        else:
+            shutil.copy2(source, destination)
+    shutil.copytree(pristine, target, symlinks=True, copy_function=copy)
 
 
 def _remove_stale_sessions(tmp_root: str) -> None:
