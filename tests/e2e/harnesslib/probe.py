@@ -265,7 +265,12 @@ class ProbeClient:
         args = ["focus-window", str(seconds)] + ([str(v) for v in geometry] if geometry else [])
         process = self.popen(self._probe_args(args), stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
         focus = FocusProbe(process, "focus-window")
-        focus.hwnd = int(focus.wait_for_line(r"^ready (0x[0-9a-f]+)", timeout=20).group(1), 16)
+        try:
+            ready = focus.wait_for_line(r"^ready (0x[0-9a-f]+)", timeout=20)
+        except TimeoutError as error:
+            # What each process waits in, read while the window's process still waits, tells what for.
+            raise HarnessError(f"{error}; the session's processes then: {self._process_states()}") from None
+        focus.hwnd = int(ready.group(1), 16)
         ids = wait_until(lambda: self.x_windows(name="^probe-focus$", only_visible=True), timeout=10,
                          message="the probe-focus window did not appear on the X side")
         focus.x_window = ids[0]
