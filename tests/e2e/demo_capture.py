@@ -50,8 +50,7 @@ def main() -> int:
         time.sleep(0.5)
         overlay = step("take a screenshot of the overlay", lambda: s.screenshot(OUT / "demo-overlay.png"))
         step("click to confirm", lambda: s.click())
-        image = step("read the clipboard image", lambda: wait_until(s.clipboard_image, timeout=10,
-                                                                    message="no image/bmp on the clipboard"))
+        image = step("read the clipboard image", lambda: s.wait_clipboard_image())
         image.save_png(OUT / "demo-capture.png")
         print(f"demo: captured image saved: {OUT / 'demo-capture.png'}", flush=True)
         step("wait for the overlay to hide", lambda: s.wait_overlay(visible=False, timeout=10))

@@ -2,7 +2,9 @@
 """Runs the end-to-end suites side by side: every test class in a process of its own (each class
 already has its own X display and Wine prefix), as many at a time as there are cores to run on.
 A class of many tests is split into parts of at most --per-process tests, each part a process with
-its own session, so that no long class is left running alone at the end.
+its own session, so that no long class is left running alone at the end. A class that sets
+RUNS_ALONE (one that keeps every core busy on purpose) runs once all the others have ended, so
+that its load never starves a test that did not ask for it.
 
     run_suites.py [--workers N] [--per-process N] [--logs FOLDER] [--program NAME=EXE ...]
                   [PATTERN | TEST_NAME ...]
@@ -67,6 +69,7 @@ class Unit:
     name: str                      # module.Class, and which part of it
     tests: list[str]               # the full test ids, in the order unittest runs them
     program: Program = field(default_factory=lambda: Program(""))
+    alone: bool = False            # runs beside no class but the other parts and programs of its own
     seconds: float = 0.0
     ran: int = 0
     passed: bool = False
@@ -90,24 +93,24 @@ def default_workers() -> int:
     return max(1, len(os.sched_getaffinity(0)))
 
 
-def _test_ids(suite: unittest.TestSuite):
+def _tests(suite: unittest.TestSuite):
     for item in suite:
         if isinstance(item, unittest.TestSuite):
-            yield from _test_ids(item)
+            yield from _tests(item)
         else:
-            yield item.id()
+            yield item
 
 
-def split(cls: str, tests: list[str], per_process: int) -> list[Unit]:
+def split(cls: str, tests: list[str], per_process: int, alone: bool = False) -> list[Unit]:
     """A class's tests in as few parts of at most per_process tests as can be, of even sizes."""
     parts = max(1, -(-len(tests) // per_process))
     if parts == 1:
-        return [Unit(cls, tests)]
+        return [Unit(cls, tests, alone=alone)]
     size, extra = divmod(len(tests), parts)
     units, start = [], 0
     for i in range(parts):
         end = start + size + (1 if i < extra else 0)
-        units.append(Unit(f"{cls}-{i + 1}of{parts}", tests[start:end]))
+        units.append(Unit(f"{cls}-{i + 1}of{parts}", tests[start:end], alone=alone))
         start = end
     return units
 
@@ -119,18 +122,25 @@ def collect(selectors: list[str], per_process: int) -> tuple[list[Unit], list[st
     patterns = [s for s in selectors if s.endswith(".py") or "*" in s] or ([] if selectors else ["test_*.py"])
     names = [s for s in selectors if s not in patterns]
     whole: dict[str, list[str]] = {}
+    alone: set[str] = set()
+
+    def add(into: dict[str, list[str]], test: unittest.TestCase) -> None:
+        cls = test.id().rsplit(".", 1)[0]
+        into.setdefault(cls, []).append(test.id())
+        if getattr(type(test), "RUNS_ALONE", False):
+            alone.add(cls)
     for pattern in patterns:
-        for test in _test_ids(loader.discover(str(HERE), pattern=pattern, top_level_dir=str(HERE))):
-            whole.setdefault(test.rsplit(".", 1)[0], []).append(test)
+        for test in _tests(loader.discover(str(HERE), pattern=pattern, top_level_dir=str(HERE))):
+            add(whole, test)
     named: dict[str, list[str]] = {}
     for name in names:
         try:
-            tests = list(_test_ids(loader.loadTestsFromName(name)))
+            tests = list(_tests(loader.loadTestsFromName(name)))
         except (ImportError, AttributeError) as error:
             loader.errors.append(f"{name}: {error}")
             continue
         for test in tests:
-            named.setdefault(test.rsplit(".", 1)[0], []).append(test)
+            add(named, test)
     errors = list(loader.errors)
     # Discovery reports a module that fails to import as a test of its own; run_suites counts that as an error.
     for cls in [c for c in whole if c.startswith("unittest.loader.")]:
@@ -139,7 +149,7 @@ def collect(selectors: list[str], per_process: int) -> tuple[list[Unit], list[st
         whole.setdefault(cls, []).extend(tests)
     units = []
     for cls, tests in whole.items():
-        units += split(cls, sorted(set(tests)), per_process)
+        units += split(cls, sorted(set(tests)), per_process, cls in alone)
     return units, errors
 
 
@@ -214,12 +224,14 @@ class Runner:
         # The longest first (by the last run's times, else by the number of tests), so that no long
         # class starts last while the other workers idle.
         order = sorted(self.units, key=lambda u: (known.get(u.key, 0.0), len(u.tests)), reverse=True)
-        with ThreadPoolExecutor(max_workers=self.workers) as pool:
-            try:
-                done = list(pool.map(self.run_unit, order))
-            except BaseException:
-                self.stop()
-                raise
+        done = []
+        for batch in ([u for u in order if not u.alone], [u for u in order if u.alone]):
+            with ThreadPoolExecutor(max_workers=self.workers) as pool:
+                try:
+                    done += pool.map(self.run_unit, batch)
+                except BaseException:
+                    self.stop()
+                    raise
         known.update({u.key: round(u.seconds, 1) for u in done if u.ran})
         (self.logs / DURATIONS_FILE).write_text(json.dumps(known, indent=1, sort_keys=True) + "\n")
         return done
@@ -244,7 +256,7 @@ def main(argv: list[str]) -> int:
         programs.append(Program(name, str(Path(exe).resolve())))
     units, errors = collect(args.selectors, max(1, args.per_process))
     if programs:
-        units = [Unit(u.name, u.tests, program) for program in programs for u in units]
+        units = [Unit(u.name, u.tests, program, alone=u.alone) for program in programs for u in units]
     if errors:
         for error in errors:
             print(error, file=sys.stderr)

@@ -57,7 +57,7 @@ class DisplaySession(unittest.TestCase):
         s.drag(*start, *end, steps=8)
         s.click_at(*confirm_at)
         s.wait_overlay(False)
-        return wait_until(s.clipboard_image, timeout=10, message="no image reached the clipboard")
+        return s.wait_clipboard_image()
 
 
 class ModeChangeWhileRunning(DisplaySession):

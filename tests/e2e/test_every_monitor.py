@@ -116,7 +116,7 @@ class EveryMonitorSession(unittest.TestCase):
             s.steady_screenshot().save_png(screenshot_path(screenshot))
         s.click_at(*confirm_at)
         s.wait_overlay(False)
-        return wait_until(s.clipboard_image, timeout=10, message="no image reached the clipboard")
+        return s.wait_clipboard_image()
 
     def overlay_x_geometry(self):
         s = self.session

@@ -75,7 +75,7 @@ class KeyboardSession(unittest.TestCase):
         self.assertTrue(s.overlay_visible(), "the overlay went away before the confirming Enter")
         self.press(key)
         s.wait_overlay(False)
-        image = wait_until(s.clipboard_image, timeout=10, message="no image reached the clipboard")
+        image = s.wait_clipboard_image()
         self.assertEqual(image, before.crop(*normalized_corners(start, end)), "the image is not the framed rectangle")
 
     def test_arrows_and_enter_alone_frame_the_exact_rectangle_between_the_two_enters(self):
@@ -206,7 +206,7 @@ class KeyboardSession(unittest.TestCase):
         s.mouse_down()
         s.wait_overlay(False)
         s.mouse_up()
-        self.assertEqual(wait_until(s.clipboard_image, timeout=10), before.crop(40, 40, 140, 100))
+        self.assertEqual(s.wait_clipboard_image(), before.crop(40, 40, 140, 100))
         before = self.show_overlay_with_pointer_at(200, 150)
         self.press("Return", "shift+Right", "shift+Right", "shift+Down", "Return")
         self.assert_frame_shown(before, (200, 150), (220, 160), "the release that went elsewhere still holds Enter back")
@@ -295,7 +295,7 @@ class KeyboardAcrossEveryMonitor(EveryMonitorSession):
                    timeout=10, message="the frame is not the one between the two Enters")
         s.press_in_overlay("Return")
         s.wait_overlay(False)
-        image = wait_until(s.clipboard_image, timeout=10, message="no image reached the clipboard")
+        image = s.wait_clipboard_image()
         self.assertEqual(image, expected.crop(0, 300, 1027, 321), "the frame across the monitors")
 
 
@@ -315,7 +315,7 @@ class KeyboardAcrossEveryMonitor(EveryMonitorSession):
                    timeout=10, message="the frame is not where the pointer is")
         s.press_in_overlay("Return")
         s.wait_overlay(False)
-        self.assertEqual(wait_until(s.clipboard_image, timeout=10), expected.crop(500, 760, 510, 767))
+        self.assertEqual(s.wait_clipboard_image(), expected.crop(500, 760, 510, 767))
 
 
 if __name__ == "__main__":

@@ -87,7 +87,7 @@ class ScaledDisplay:
         s.drag(width - 301, height - 201, width - 1, height - 1, steps=10)
         s.click_at(width // 2, height // 2)
         s.wait_overlay(False)
-        image = wait_until(s.clipboard_image, timeout=10, message="no bitmap on the clipboard")
+        image = s.wait_clipboard_image()
         self.assertEqual(image.size, (300, 200))
         self.assertEqual(image, before.crop(width - 301, height - 201, width - 1, height - 1))
 

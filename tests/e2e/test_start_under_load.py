@@ -26,6 +26,9 @@ def cpu_seconds(pid):
 
 
 class StartUnderLoad(unittest.TestCase):
+    # Its loops take every core: run_suites.py runs it after the other classes, so that the load it
+    # asks for stretches no other test's waits.
+    RUNS_ALONE = True
 
     def setUp(self):
         self.session = WineSession().start()

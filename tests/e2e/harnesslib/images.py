@@ -238,6 +238,21 @@ class Clipboard:
         data = self.clipboard_bmp()
         return decode_bmp(data) if data else None
 
+    def wait_clipboard_image(self, timeout: float = 10) -> Image:
+        """The image on the clipboard once X offers it. When none comes, the error says what each
+        side holds: formats on the Windows clipboard but none for X means the bridge to X did not
+        follow; no formats, that the program put nothing there."""
+        try:
+            return wait_until(self.clipboard_image, timeout=timeout, interval=0.1)
+        except TimeoutError:
+            try:
+                formats = [name for _id, name in self.clipboard_formats()]
+            except HarnessError as error:
+                formats = f"unreadable ({error})"
+            raise HarnessError(f"no image reached the clipboard within {timeout} s; the Windows clipboard "
+                               f"holds {formats}; X offers {self.clipboard_targets()}; the overlay visible: "
+                               f"{self.overlay_visible()}") from None
+
     def own_clipboard_text(self, text: str) -> None:
         """xclip takes the clipboard with a known text and serves it until someone else takes it."""
         if self._clipboard_owner is not None:
