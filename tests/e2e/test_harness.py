@@ -7,6 +7,7 @@ import subprocess
 import sys
 import tempfile
 import unittest
+from unittest import mock
 from pathlib import Path
 
 sys.path.insert(0, str(Path(__file__).resolve().parent))
@@ -204,6 +205,15 @@ class TeardownTest(unittest.TestCase):
                 self.assertFalse(seen["folder"].exists())
                 self.assertFalse(seen["prefix"].exists())
                 self.assertFalse(Path(f"/tmp/.X{seen['display']}-lock").exists())
+
+    def test_sessions_from_a_new_prefix_cache_each_have_a_server_folder_of_their_own(self):
+        # The first session makes the cached prefix (as on a fresh clone), the second copies it.
+        with tempfile.TemporaryDirectory() as cache, mock.patch.dict(os.environ, {"SNAPRILL_PREFIX_CACHE": cache}):
+            with WineSession() as first, WineSession() as second:
+                for s in (first, second):
+                    name = (s.prefix / "wineserver").read_text()
+                    self.assertEqual([p.parent.name for p in (s.session_dir / "tmp").glob("*/server-*")], [name])
+                    self.assertTrue(s.run_wine("cmd", "/c", "exit").returncode == 0)
 
     def test_exec_runs_a_command_inside_a_session_and_passes_its_exit_code_on(self):
         script = ('test -f "$WINEPREFIX/system.reg" && test "$WINEDEBUG" = -all && '

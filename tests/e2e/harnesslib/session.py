@@ -384,6 +384,10 @@ class WineSession(ProgramControl, ProbeClient, XInput, Clipboard):
 
     def _wineboot(self, prefix: Path) -> None:
         env = self._environment(prefix)
+        # The server folder of the prefix being made lies beside it, so that a cached prefix made by
+        # one session leaves nothing in that session's own TMPDIR.
+        env["TMPDIR"] = str(prefix.parent / "tmp")
+        (prefix.parent / "tmp").mkdir(exist_ok=True)
         log = self._log_file("wineboot")
         try:
             result = subprocess.run(["wineboot", "-i"], env=env, stdout=log, stderr=subprocess.STDOUT,
