@@ -122,8 +122,7 @@ class CaptureSession(unittest.TestCase):
                 if start == (10, 10):
                     framed.crop(0, 0, 400, 250).save_png(screenshot_path("overlay-frame.png"))
                 self.confirm()
-                image = s.clipboard_image()
-                self.assertIsNotNone(image, "no bitmap on the clipboard")
+                image = s.wait_clipboard_image()
                 self.assertEqual(image.size, (100, 50))
                 self.assertEqual(image, before.crop(10, 10, 110, 60), "the image is not the frozen rectangle")
 
@@ -165,14 +164,14 @@ class CaptureSession(unittest.TestCase):
             self.frame_around(*frame)
             self.assert_overlay_keeps_showing()
             self.confirm()
-            self.assertEqual(s.clipboard_image(), before.crop(*frame), "the image is not the frozen picture")
+            self.assertEqual(s.wait_clipboard_image(), before.crop(*frame), "the image is not the frozen picture")
 
             # The next showing freezes the screen as it is now, the window included.
             now = self.show_overlay()
             self.assertEqual(now.crop(*cover_rect).count(COVER_WINDOW_COLOUR), 200 * 100)
             self.frame_around(*frame)
             self.confirm()
-            image = s.clipboard_image()
+            image = s.wait_clipboard_image()
             self.assertEqual(image, now.crop(*frame))
             self.assertEqual(image.count(COVER_WINDOW_COLOUR), 200 * 100)
         finally:
@@ -291,7 +290,7 @@ class CaptureSession(unittest.TestCase):
         self.assertEqual(s.screenshot(), before)
         self.finish_frame((30, 30), (80, 70))
         self.confirm()
-        self.assertEqual(s.clipboard_image(), before.crop(30, 30, 80, 70))
+        self.assertEqual(s.wait_clipboard_image(), before.crop(30, 30, 80, 70))
 
     def test_losing_activation_hides_the_overlay_and_the_next_showing_starts_fresh(self):
         s = self.session
@@ -307,7 +306,7 @@ class CaptureSession(unittest.TestCase):
         # The next press starts a new frame: the overlay was returned to the selecting state.
         self.finish_frame((30, 30), (80, 70))
         self.confirm()
-        self.assertEqual(s.clipboard_image(), before.crop(30, 30, 80, 70))
+        self.assertEqual(s.wait_clipboard_image(), before.crop(30, 30, 80, 70))
 
     def test_another_button_during_a_drag_keeps_the_mouse_until_the_left_release(self):
         s = self.session
@@ -327,7 +326,7 @@ class CaptureSession(unittest.TestCase):
         self.assertFalse([line for line in floating.lines() if line.startswith("lbuttonup")],
                          "the left release went to the other program's window")
         self.confirm()
-        self.assertEqual(s.clipboard_image(), before.crop(100, 100, 380, 280))
+        self.assertEqual(s.wait_clipboard_image(), before.crop(100, 100, 380, 280))
 
     def test_a_press_while_a_drag_is_still_open_erases_its_outline_first(self):
         s = self.session
@@ -346,7 +345,7 @@ class CaptureSession(unittest.TestCase):
         wait_until(lambda: changed_pixels(before, s.screenshot(), (0, 0, 460, 400)) == perimeter(300, 300, 420, 380),
                    timeout=10, message="the picture does not hold exactly the new frame's outline")
         self.confirm()
-        self.assertEqual(s.clipboard_image(), before.crop(300, 300, 420, 380))
+        self.assertEqual(s.wait_clipboard_image(), before.crop(300, 300, 420, 380))
 
     def test_a_frame_reaching_beyond_the_screen_is_clamped_to_it(self):
         s = self.session
@@ -368,7 +367,7 @@ class CaptureSession(unittest.TestCase):
                            == on_screen, timeout=10, message="the move beyond the screen was not drawn")
                 s.mouse_up()
                 self.confirm()
-                self.assertEqual(s.clipboard_image(), before.crop(*clamped))
+                self.assertEqual(s.wait_clipboard_image(), before.crop(*clamped))
 
     def hold_clipboard_across_click(self, hold_ms):
         """Another program opens the clipboard, the user confirms the frame, and the holder keeps the
@@ -401,7 +400,7 @@ class CaptureSession(unittest.TestCase):
         self.assertGreaterEqual(changed, times["released"], "the image arrived while the clipboard was held")
         s.wait_overlay(False)
         self.assertIsNone(s.find_window("#32770", "Snaprill"), "a message window came up")
-        self.assertEqual(s.clipboard_image(), before.crop(40, 40, 140, 100))
+        self.assertEqual(s.wait_clipboard_image(), before.crop(40, 40, 140, 100))
 
     def test_a_clipboard_held_for_seconds_is_reported_and_a_retry_captures_without_outline(self):
         s = self.session
@@ -424,7 +423,7 @@ class CaptureSession(unittest.TestCase):
         self.assertTrue(s.overlay_visible(), "the overlay waits for another try")
         s.click_at(610, 510)
         s.wait_overlay(False)
-        self.assertEqual(s.clipboard_image(), before.crop(40, 40, 140, 100))
+        self.assertEqual(s.wait_clipboard_image(), before.crop(40, 40, 140, 100))
 
 
 class StartUpSession(unittest.TestCase):

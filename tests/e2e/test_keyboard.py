@@ -151,7 +151,7 @@ class KeyboardSession(unittest.TestCase):
         self.assertTrue(s.overlay_visible())
         s.click_at(600, 500)
         s.wait_overlay(False)
-        self.assertEqual(s.clipboard_image(), before.crop(100, 100, 203, 170))
+        self.assertEqual(s.wait_clipboard_image(), before.crop(100, 100, 203, 170))
 
     def test_a_frame_started_by_enter_follows_the_mouse_and_ends_at_the_second_enter(self):
         s = self.session
@@ -264,7 +264,7 @@ class KeyboardBesideAnotherMonitor(DisplaySession):
                    message="the frame is not the one up to the overlay's edge")
         s.press_in_overlay("Return")
         s.wait_overlay(False)
-        self.assertEqual(s.clipboard_image(), before.crop(width - 90, 500, width - 1, 530))
+        self.assertEqual(s.wait_clipboard_image(), before.crop(width - 90, 500, width - 1, 530))
 
 
 class KeyboardAcrossEveryMonitor(EveryMonitorSession):

@@ -240,7 +240,7 @@ class OtherScreenSizes(unittest.TestCase):
                 s.drag(*corner[:2], *corner[2:], steps=6)
                 s.click_at(width // 2, height // 2)
                 s.wait_overlay(False)
-                self.assertEqual(s.clipboard_image(), before.crop(*corner))
+                self.assertEqual(s.wait_clipboard_image(), before.crop(*corner))
 
 
 class HandEditedSettings(unittest.TestCase):

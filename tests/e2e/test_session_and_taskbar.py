@@ -43,8 +43,7 @@ class OverlayAmongWindows(unittest.TestCase):
         s.drag(100, 100, 220, 180, steps=10)
         s.click_at(600, 500)
         s.wait_overlay(False)
-        image = s.clipboard_image()
-        self.assertIsNotNone(image, "the capture put no bitmap on the clipboard")
+        image = s.wait_clipboard_image()
         self.assertEqual(image, before.crop(100, 100, 220, 180))
 
         self.assertTrue(s.window_visible(SETTING_CLASS), "the capture closed the dialog")

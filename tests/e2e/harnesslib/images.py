@@ -254,15 +254,24 @@ class Clipboard:
                                f"{self.overlay_visible()}") from None
 
     def own_clipboard_text(self, text: str) -> None:
-        """xclip takes the clipboard with a known text and serves it until someone else takes it."""
+        """xclip takes the clipboard with a known text and serves it until someone else takes it;
+        returns once Wine's bridge has taken the text in on the Windows side."""
         if self._clipboard_owner is not None:
             _end_process(self._clipboard_owner)
+        sequence, _text = self.windows_clipboard_text()
         owner = self.popen(["xclip", "-selection", "clipboard", "-quiet", "-i"], stdin=subprocess.PIPE,
                            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, name="xclip-owner")
         owner.stdin.write(text.encode())
         owner.stdin.close()
         self._clipboard_owner = owner
         wait_until(lambda: self.clipboard_text() == text, timeout=10, message="xclip did not take the clipboard")
+        # Wine's bridge takes a new X owner's data in as a change of the Windows clipboard of its
+        # own. A program's write that met it still doing so stayed on the Windows side (the bitmap
+        # there, X still offering this text), so the test goes on only once the bridge is done.
+        def taken_in() -> bool:
+            now, windows_text = self.windows_clipboard_text()
+            return now != sequence and windows_text == text
+        wait_until(taken_in, timeout=10, interval=0.1, message="Wine's bridge did not take in the X clipboard's text")
 
     def clipboard_still_owned(self, text: str) -> bool:
         """True while the text put there by own_clipboard_text is still the clipboard's content."""

@@ -230,6 +230,15 @@ class ProbeClient:
             raise HarnessError(f"probe clipboard-formats failed: {result.lines}")
         return [(int(i), name) for i, name in (line.split("\t", 1) for line in result.lines)]
 
+    def windows_clipboard_text(self) -> tuple[int, Optional[str]]:
+        """The Windows clipboard's sequence number and its text (None without text), as a Windows
+        program reads them: through Wine's bridge when X holds the clipboard."""
+        result = self.probe("clipboard-text")
+        sequence, _, text = result.first.partition("\t")
+        if not sequence.isdigit():
+            raise HarnessError(f"probe clipboard-text failed: {result.lines}")
+        return int(sequence), (None if text == "none" and not result.ok else _unescape(text))
+
     def monitors(self) -> list[MonitorInfo]:
         """The monitors as a Wine process started now enumerates them."""
         result = self.probe("monitors")

@@ -175,6 +175,28 @@ int ClipboardOwnerCommand(const Args&)
     return Ok;
 }
 
+// clipboard-text: the clipboard's sequence number, a tab and its CF_UNICODETEXT (escaped), or
+// the number, a tab and "none" without text. Reading the text renders it from X where Wine's
+// bridge holds the X side's data.
+int ClipboardTextCommand(const Args&)
+{
+    const std::wstring sequence = std::to_wstring(::GetClipboardSequenceNumber());
+    OpenedClipboard clipboard;
+    if (!clipboard) {
+        Print(L"cannot open clipboard");
+        return Failed;
+    }
+    const HANDLE data = ::GetClipboardData(CF_UNICODETEXT);
+    const auto* text = data ? static_cast<const wchar_t*>(::GlobalLock(data)) : nullptr;
+    if (!text) {
+        Print(sequence + L"\tnone");
+        return No;
+    }
+    Print(sequence + L"\t" + Escaped(text));
+    ::GlobalUnlock(data);
+    return Ok;
+}
+
 // clipboard-busy <ms> [window] [gap]: opens and closes the clipboard in a tight loop, holding it
 // 5 ms each time and leaving only short gaps (or gaps of `gap` ms). With a window, it watches that window's thread while it has the clipboard open: each time
 // the thread has newly taken the mouse capture (it is handling a press: a drag, a confirming click)

@@ -31,6 +31,7 @@ int ClipboardFormatsCommand(const Args& args);
 int ClipboardPaletteCommand(const Args& args);
 int SystemPaletteCommand(const Args& args);
 int ClipboardOwnerCommand(const Args& args);
+int ClipboardTextCommand(const Args& args);
 int ClipboardBusyCommand(const Args& args);
 int ClipboardHoldCommand(const Args& args);
 int ClipboardHoldClickCommand(const Args& args);

@@ -42,6 +42,7 @@ constexpr Command Commands[] = {
     {L"clipboard-palette", probe::ClipboardPaletteCommand, L"clipboard-palette               CF_PALETTE's entries"},
     {L"system-palette", probe::SystemPaletteCommand, L"system-palette                  the display's palette"},
     {L"clipboard-owner", probe::ClipboardOwnerCommand, L"clipboard-owner                 hwnd class title|none"},
+    {L"clipboard-text", probe::ClipboardTextCommand, L"clipboard-text                  sequence number, tab, text|none"},
     {L"clipboard-bitmap", probe::ClipboardBitmapCommand, L"clipboard-bitmap                width height bpp|none"},
     {L"clipboard-put-bitmap", probe::ClipboardPutBitmapCommand,
      L"clipboard-put-bitmap <l> <t> <r> <b>  that screen rectangle as CF_BITMAP"},
