@@ -8,6 +8,7 @@
 // up with the key it sent and the X damage it saw, so a slow showing can be pinned to one call.
 // The shipped program carries none of this.
 #include "BenchOutput.h"
+#include "ImportHooks.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -232,68 +233,34 @@ DWORD WINAPI TracedGetPrivateProfileStringW(LPCWSTR section, LPCWSTR key, LPCWST
                  [&] { return realGetPrivateProfileStringW(section, key, fallback, out, size, file); });
 }
 
-struct Hook {
-    const char* name;
-    void* traced;
-    void** real;
-};
-
-template <typename F>
-Hook MakeHook(const char* name, F traced, F& real)
-{
-    return Hook{name, reinterpret_cast<void*>(traced), reinterpret_cast<void**>(&real)};
-}
-
 void PatchImports()
 {
-    const Hook hooks[] = {
-        MakeHook("SetWindowPos", &TracedSetWindowPos, realSetWindowPos),
-        MakeHook("ShowWindow", &TracedShowWindow, realShowWindow),
-        MakeHook("SetForegroundWindow", &TracedSetForegroundWindow, realSetForegroundWindow),
-        MakeHook("BringWindowToTop", &TracedBringWindowToTop, realBringWindowToTop),
-        MakeHook("BeginPaint", &TracedBeginPaint, realBeginPaint),
-        MakeHook("EndPaint", &TracedEndPaint, realEndPaint),
-        MakeHook("GetDC", &TracedGetDC, realGetDC),
-        MakeHook("ReleaseDC", &TracedReleaseDC, realReleaseDC),
-        MakeHook("GetUpdateRgn", &TracedGetUpdateRgn, realGetUpdateRgn),
-        MakeHook("DispatchMessageW", &TracedDispatchMessageW, realDispatchMessageW),
-        MakeHook("MoveWindow", &TracedMoveWindow, realMoveWindow),
-        MakeHook("EnumDisplayMonitors", &TracedEnumDisplayMonitors, realEnumDisplayMonitors),
-        MakeHook("GetFocus", &TracedGetFocus, realGetFocus),
-        MakeHook("BitBlt", &TracedBitBlt, realBitBlt),
-        MakeHook("PatBlt", &TracedPatBlt, realPatBlt),
-        MakeHook("CreateCompatibleBitmap", &TracedCreateCompatibleBitmap, realCreateCompatibleBitmap),
-        MakeHook("CreateCompatibleDC", &TracedCreateCompatibleDC, realCreateCompatibleDC),
-        MakeHook("DeleteObject", &TracedDeleteObject, realDeleteObject),
-        MakeHook("DeleteDC", &TracedDeleteDC, realDeleteDC),
-        MakeHook("SelectObject", &TracedSelectObject, realSelectObject),
-        MakeHook("GetSystemPaletteEntries", &TracedGetSystemPaletteEntries, realGetSystemPaletteEntries),
-        MakeHook("CreatePalette", &TracedCreatePalette, realCreatePalette),
-        MakeHook("GetPrivateProfileStringW", &TracedGetPrivateProfileStringW, realGetPrivateProfileStringW),
+    const bench::Hook hooks[] = {
+        bench::MakeHook("SetWindowPos", &TracedSetWindowPos, realSetWindowPos),
+        bench::MakeHook("ShowWindow", &TracedShowWindow, realShowWindow),
+        bench::MakeHook("SetForegroundWindow", &TracedSetForegroundWindow, realSetForegroundWindow),
+        bench::MakeHook("BringWindowToTop", &TracedBringWindowToTop, realBringWindowToTop),
+        bench::MakeHook("BeginPaint", &TracedBeginPaint, realBeginPaint),
+        bench::MakeHook("EndPaint", &TracedEndPaint, realEndPaint),
+        bench::MakeHook("GetDC", &TracedGetDC, realGetDC),
+        bench::MakeHook("ReleaseDC", &TracedReleaseDC, realReleaseDC),
+        bench::MakeHook("GetUpdateRgn", &TracedGetUpdateRgn, realGetUpdateRgn),
+        bench::MakeHook("DispatchMessageW", &TracedDispatchMessageW, realDispatchMessageW),
+        bench::MakeHook("MoveWindow", &TracedMoveWindow, realMoveWindow),
+        bench::MakeHook("EnumDisplayMonitors", &TracedEnumDisplayMonitors, realEnumDisplayMonitors),
+        bench::MakeHook("GetFocus", &TracedGetFocus, realGetFocus),
+        bench::MakeHook("BitBlt", &TracedBitBlt, realBitBlt),
+        bench::MakeHook("PatBlt", &TracedPatBlt, realPatBlt),
+        bench::MakeHook("CreateCompatibleBitmap", &TracedCreateCompatibleBitmap, realCreateCompatibleBitmap),
+        bench::MakeHook("CreateCompatibleDC", &TracedCreateCompatibleDC, realCreateCompatibleDC),
+        bench::MakeHook("DeleteObject", &TracedDeleteObject, realDeleteObject),
+        bench::MakeHook("DeleteDC", &TracedDeleteDC, realDeleteDC),
+        bench::MakeHook("SelectObject", &TracedSelectObject, realSelectObject),
+        bench::MakeHook("GetSystemPaletteEntries", &TracedGetSystemPaletteEntries, realGetSystemPaletteEntries),
+        bench::MakeHook("CreatePalette", &TracedCreatePalette, realCreatePalette),
+        bench::MakeHook("GetPrivateProfileStringW", &TracedGetPrivateProfileStringW, realGetPrivateProfileStringW),
     };
-    auto* const base = reinterpret_cast<BYTE*>(::GetModuleHandleW(nullptr));
-    const auto* dos = reinterpret_cast<const IMAGE_DOS_HEADER*>(base);
-    const auto* nt = reinterpret_cast<const IMAGE_NT_HEADERS*>(base + dos->e_lfanew);
-    const IMAGE_DATA_DIRECTORY& imports = nt->OptionalHeader.DataDirectory[IMAGE_DIRECTORY_ENTRY_IMPORT];
-    for (auto* dll = reinterpret_cast<IMAGE_IMPORT_DESCRIPTOR*>(base + imports.VirtualAddress); dll->Name; ++dll) {
-        const auto* names = reinterpret_cast<const IMAGE_THUNK_DATA*>(
-            base + (dll->OriginalFirstThunk ? dll->OriginalFirstThunk : dll->FirstThunk));
-        auto* slots = reinterpret_cast<IMAGE_THUNK_DATA*>(base + dll->FirstThunk);
-        for (; names->u1.AddressOfData; ++names, ++slots) {
-            if (IMAGE_SNAP_BY_ORDINAL(names->u1.Ordinal))
-                continue;
-            const auto* byName = reinterpret_cast<const IMAGE_IMPORT_BY_NAME*>(base + names->u1.AddressOfData);
-            for (const Hook& hook : hooks) {
-                if (std::strcmp(reinterpret_cast<const char*>(byName->Name), hook.name) != 0)
-                    continue;
-                DWORD protection = 0;
-                ::VirtualProtect(&slots->u1.Function, sizeof(slots->u1.Function), PAGE_READWRITE, &protection);
-                *hook.real = reinterpret_cast<void*>(slots->u1.Function);
-                slots->u1.Function = reinterpret_cast<ULONG_PTR>(hook.traced);
-                ::VirtualProtect(&slots->u1.Function, sizeof(slots->u1.Function), protection, &protection);
-            }
-        }
-    }
+    bench::PatchImports(hooks);
 }
 
 // Runs before every other static initialiser of the executable (the lowest priority number).

@@ -7,6 +7,7 @@
 // (bench_ready_clock.exe) as one WM_COPYDATA, so nothing of the trace weighs on the start itself
 // but the notes. The shipped program carries none of this.
 #include "BenchOutput.h"
+#include "ImportHooks.h"
 
 #include <shellapi.h>
 
@@ -197,61 +198,27 @@ BOOL WINAPI TracedRegisterHotKey(HWND window, int id, UINT modifiers, UINT key)
     return result;
 }
 
-struct Hook {
-    const char* name;
-    void* traced;
-    void** real;
-};
-
-template <typename F>
-Hook MakeHook(const char* name, F traced, F& real)
-{
-    return Hook{name, reinterpret_cast<void*>(traced), reinterpret_cast<void**>(&real)};
-}
-
 void PatchImports()
 {
-    const Hook hooks[] = {
-        MakeHook("CreateWindowExW", &TracedCreateWindowExW, realCreateWindowExW),
-        MakeHook("RegisterClassExW", &TracedRegisterClassExW, realRegisterClassExW),
-        MakeHook("Shell_NotifyIconW", &TracedShell_NotifyIconW, realShell_NotifyIconW),
-        MakeHook("LoadImageW", &TracedLoadImageW, realLoadImageW),
-        MakeHook("LoadIconW", &TracedLoadIconW, realLoadIconW),
-        MakeHook("LoadCursorW", &TracedLoadCursorW, realLoadCursorW),
-        MakeHook("CreatePopupMenu", &TracedCreatePopupMenu, realCreatePopupMenu),
-        MakeHook("AppendMenuW", &TracedAppendMenuW, realAppendMenuW),
-        MakeHook("GetModuleFileNameW", &TracedGetModuleFileNameW, realGetModuleFileNameW),
-        MakeHook("GetPrivateProfileStringW", &TracedGetPrivateProfileStringW, realGetPrivateProfileStringW),
-        MakeHook("RegisterHotKey", &TracedRegisterHotKey, realRegisterHotKey),
-        MakeHook("CreateSemaphoreW", &TracedCreateSemaphoreW, realCreateSemaphoreW),
-        MakeHook("CopyIcon", &TracedCopyIcon, realCopyIcon),
-        MakeHook("DestroyIcon", &TracedDestroyIcon, realDestroyIcon),
-        MakeHook("RegisterWindowMessageW", &TracedRegisterWindowMessageW, realRegisterWindowMessageW),
-        MakeHook("ChangeWindowMessageFilterEx", &TracedChangeWindowMessageFilterEx, realChangeWindowMessageFilterEx),
+    const bench::Hook hooks[] = {
+        bench::MakeHook("CreateWindowExW", &TracedCreateWindowExW, realCreateWindowExW),
+        bench::MakeHook("RegisterClassExW", &TracedRegisterClassExW, realRegisterClassExW),
+        bench::MakeHook("Shell_NotifyIconW", &TracedShell_NotifyIconW, realShell_NotifyIconW),
+        bench::MakeHook("LoadImageW", &TracedLoadImageW, realLoadImageW),
+        bench::MakeHook("LoadIconW", &TracedLoadIconW, realLoadIconW),
+        bench::MakeHook("LoadCursorW", &TracedLoadCursorW, realLoadCursorW),
+        bench::MakeHook("CreatePopupMenu", &TracedCreatePopupMenu, realCreatePopupMenu),
+        bench::MakeHook("AppendMenuW", &TracedAppendMenuW, realAppendMenuW),
+        bench::MakeHook("GetModuleFileNameW", &TracedGetModuleFileNameW, realGetModuleFileNameW),
+        bench::MakeHook("GetPrivateProfileStringW", &TracedGetPrivateProfileStringW, realGetPrivateProfileStringW),
+        bench::MakeHook("RegisterHotKey", &TracedRegisterHotKey, realRegisterHotKey),
+        bench::MakeHook("CreateSemaphoreW", &TracedCreateSemaphoreW, realCreateSemaphoreW),
+        bench::MakeHook("CopyIcon", &TracedCopyIcon, realCopyIcon),
+        bench::MakeHook("DestroyIcon", &TracedDestroyIcon, realDestroyIcon),
+        bench::MakeHook("RegisterWindowMessageW", &TracedRegisterWindowMessageW, realRegisterWindowMessageW),
+        bench::MakeHook("ChangeWindowMessageFilterEx", &TracedChangeWindowMessageFilterEx, realChangeWindowMessageFilterEx),
     };
-    auto* const base = reinterpret_cast<BYTE*>(::GetModuleHandleW(nullptr));
-    const auto* dos = reinterpret_cast<const IMAGE_DOS_HEADER*>(base);
-    const auto* nt = reinterpret_cast<const IMAGE_NT_HEADERS*>(base + dos->e_lfanew);
-    const IMAGE_DATA_DIRECTORY& imports = nt->OptionalHeader.DataDirectory[IMAGE_DIRECTORY_ENTRY_IMPORT];
-    for (auto* dll = reinterpret_cast<IMAGE_IMPORT_DESCRIPTOR*>(base + imports.VirtualAddress); dll->Name; ++dll) {
-        const auto* names = reinterpret_cast<const IMAGE_THUNK_DATA*>(
-            base + (dll->OriginalFirstThunk ? dll->OriginalFirstThunk : dll->FirstThunk));
-        auto* slots = reinterpret_cast<IMAGE_THUNK_DATA*>(base + dll->FirstThunk);
-        for (; names->u1.AddressOfData; ++names, ++slots) {
-            if (IMAGE_SNAP_BY_ORDINAL(names->u1.Ordinal))
-                continue;
-            const auto* byName = reinterpret_cast<const IMAGE_IMPORT_BY_NAME*>(base + names->u1.AddressOfData);
-            for (const Hook& hook : hooks) {
-                if (std::strcmp(reinterpret_cast<const char*>(byName->Name), hook.name) != 0)
-                    continue;
-                DWORD protection = 0;
-                ::VirtualProtect(&slots->u1.Function, sizeof(slots->u1.Function), PAGE_READWRITE, &protection);
-                *hook.real = reinterpret_cast<void*>(slots->u1.Function);
-                slots->u1.Function = reinterpret_cast<ULONG_PTR>(hook.traced);
-                ::VirtualProtect(&slots->u1.Function, sizeof(slots->u1.Function), protection, &protection);
-            }
-        }
-    }
+    bench::PatchImports(hooks);
 }
 
 // Runs before every other static initialiser of the executable (the lowest priority number).
