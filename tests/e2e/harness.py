@@ -65,7 +65,8 @@ from harnesslib.probe import (COVER_WINDOW_COLOUR, FOCUS_WINDOW_COLOUR, FocusPro
                               ProbeClient, ProbeResult, WindowInfo, _hex, _parse_window_record, _unescape,
                               find_probe)
 from harnesslib.processes import (_PRCTL, BackgroundProcess, _death_signal_hook, _die_with_parent,  # noqa: E402,F401
-                                  _end_process, _load_prctl, _pid_alive, _pids_with_environment, _read_line)
+                                  _end_process, _load_libc_call, _pid_alive, _pids_with_environment, _read_line,
+                                  keep_address_layout_fixed)
 from harnesslib.program import (APP_CLASS, AUTOSTART_VALUE, CAPTURE_HOTKEY_ID,  # noqa: E402,F401
                                 DEFAULT_INSTALL_FOLDER, DIST_EXE, MAIN_CLASS, MENU_CLASS, PROGRAM_TITLE,
                                 RUN_KEY, SEMAPHORE_NAME, SETTINGS_FILE, ProgramControl, _decode_profile,

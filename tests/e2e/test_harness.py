@@ -142,6 +142,27 @@ class SessionTest(unittest.TestCase):
         self.assertTrue(s.post_message(focus.hwnd, harness.WM_KEYDOWN, 0x51))
         focus.wait_key_down(0x51, start=start)
 
+    def test_a_probe_that_wine_could_not_start_is_an_error_never_a_no(self):
+        s = self.session
+        self.assertIsNone(s.find_window("NoSuchClass"), "the probe's own answer no")
+        failed_start = ["sh", "-c", "echo 'err:virtual:virtual_alloc_first_teb wine: failed to map the shared user "
+                                    "data: c0000018' >&2; exit 1"]
+        with mock.patch.object(s, "_probe_args", return_value=failed_start):
+            with self.assertRaisesRegex(harness.HarnessError, r"did not run to an answer \(exit code 1\).*c0000018"):
+                s.find_window("NoSuchClass")
+
+    def test_wine_processes_start_with_their_heap_right_after_the_loader(self):
+        # Placed at random, the heap of wine64 may start on the page every Wine process maps at
+        # 0x7ffe0000, and that process ends with exit code 1 before any of its code runs.
+        holder = self.session.hold_hotkey("ctrl+alt+shift", "F11")
+        try:
+            maps = Path(f"/proc/{holder.process.pid}/maps").read_text().splitlines()
+        finally:
+            holder.end()
+        loader_end = max(int(line.split()[0].split("-")[1], 16) for line in maps if line.endswith("/wine64"))
+        [heap] = [line for line in maps if line.endswith("[heap]")]
+        self.assertEqual(int(heap.split("-")[0], 16), loader_end, heap)
+
     def test_registry_and_settings_helpers(self):
         s = self.session
         self.assertIsNone(s.autostart_value())

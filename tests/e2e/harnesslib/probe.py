@@ -15,6 +15,12 @@ from .basics import ROOT, HarnessError, wait_until
 from .processes import BackgroundProcess
 from .program import SEMAPHORE_NAME
 
+# The probe's exit codes (tests/e2e/tools/ProbeCommon.h): yes, wrong arguments, a failed system call,
+# no. Any other code means the probe did not run to an answer, such as Wine's 1 for a process its
+# loader could not start.
+PROBE_YES, PROBE_USAGE, PROBE_FAILED, PROBE_NO = 0, 2, 3, 10
+PROBE_EXIT_CODES = (PROBE_YES, PROBE_USAGE, PROBE_FAILED, PROBE_NO)
+
 # Colour of the probe's focus window, to find it in screenshots.
 FOCUS_WINDOW_COLOUR = (0x20, 0xA0, 0x60)
 # Colour of the probe's cover window (a topmost window of another process that takes no activation).
@@ -42,7 +48,7 @@ class ProbeResult:
 
     @property
     def ok(self) -> bool:
-        return self.returncode == 0
+        return self.returncode == PROBE_YES
 
     @property
     def first(self) -> str:
@@ -111,11 +117,15 @@ class ProbeClient:
         return ["wine", str(self.probe_path), *[str(a) for a in args]]
 
     def probe(self, *args: Union[str, int], timeout: float = 30) -> ProbeResult:
-        """Runs one probe command and returns its exit code and output lines."""
+        """Runs one probe command and returns its exit code and output lines; raises when the probe
+        did not run to an answer, so that no failure of Wine reads as a "no"."""
         result = self.run(self._probe_args(args), timeout=timeout)
         lines = result.stdout.decode("utf-8", "replace").splitlines()
-        return ProbeResult(result.returncode, [line.rstrip("\r") for line in lines],
-                           result.stderr.decode("utf-8", "replace"))
+        stderr = result.stderr.decode("utf-8", "replace")
+        if result.returncode not in PROBE_EXIT_CODES:
+            raise HarnessError(f"probe {' '.join(map(str, args))} did not run to an answer "
+                               f"(exit code {result.returncode}): {stderr.strip()[-500:]}")
+        return ProbeResult(result.returncode, [line.rstrip("\r") for line in lines], stderr)
 
     def probe_background(self, *args: Union[str, int], name: str = "probe") -> BackgroundProcess:
         """Starts a long-running probe command (hold-hotkey, tray-shell, clipboard-hold, ...)."""
@@ -204,14 +214,14 @@ class ProbeClient:
 
     def semaphore_exists(self, name: str = SEMAPHORE_NAME) -> bool:
         result = self.probe("semaphore", name)
-        if result.returncode not in (0, 1):
+        if result.returncode not in (PROBE_YES, PROBE_NO):
             raise HarnessError(f"probe semaphore failed: {result.lines} {result.stderr}")
         return result.ok
 
     def hotkey_free(self, modifiers: Union[int, str], key: Union[int, str]) -> bool:
         """Whether another process could register the combination now (RegisterHotKey + Unregister)."""
         result = self.probe("try-hotkey", modifiers, key)
-        if result.returncode not in (0, 1):
+        if result.returncode not in (PROBE_YES, PROBE_NO):
             raise HarnessError(f"probe try-hotkey failed: {result.lines} {result.stderr}")
         return result.ok
 

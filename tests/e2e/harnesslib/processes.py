@@ -14,15 +14,39 @@ import threading
 import time
 from typing import Optional
 
-def _load_prctl():
+from .basics import HarnessError
+
+
+def _load_libc_call(name: str):
     try:
-        return ctypes.CDLL(None, use_errno=True).prctl
+        return getattr(ctypes.CDLL(None, use_errno=True), name)
     except (OSError, AttributeError):
         return None
 
 
 # Looked up once here: the child between fork and exec must not load libraries.
-_PRCTL = _load_prctl()
+_PRCTL = _load_libc_call("prctl")
+_PERSONALITY = _load_libc_call("personality")
+_ADDR_NO_RANDOMIZE = 0x0040000
+_QUERY_PERSONALITY = 0xFFFFFFFF
+
+
+def keep_address_layout_fixed() -> None:
+    """Every process the harness starts from now on gets the address layout of its executable
+    without the kernel's randomisation.
+
+    Debian's Wine runs without Wine's preloader, which would reserve Wine's fixed addresses before
+    anything else is mapped. The kernel places a non-PIE program's heap anywhere in the gigabyte
+    after its image, which for wine64 (at 0x7d000000) covers the page every Wine process maps at
+    0x7ffe0000 (the shared user data). A process whose heap starts there ends at once with exit
+    code 1 ("failed to map the shared user data: c0000018") before any of its own code runs: a
+    probe that seemed to answer "no", a reg.exe that failed, a program that ended at its start.
+    Without the randomisation the heap follows wine64's image, far below that page."""
+    if _PERSONALITY is None:
+        raise HarnessError("personality() is not available: Wine's processes would start at random addresses")
+    current = _PERSONALITY(ctypes.c_ulong(_QUERY_PERSONALITY))
+    if current == -1 or _PERSONALITY(ctypes.c_ulong(current | _ADDR_NO_RANDOMIZE)) == -1:
+        raise HarnessError(f"personality(ADDR_NO_RANDOMIZE) failed: {os.strerror(ctypes.get_errno())}")
 
 
 def _die_with_parent() -> None:

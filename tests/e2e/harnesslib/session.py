@@ -24,7 +24,7 @@ from .basics import ROOT, HarnessError
 from .images import Clipboard
 from .probe import FocusProbe, ProbeClient, find_probe
 from .processes import (BackgroundProcess, _death_signal_hook, _end_process, _pid_alive,
-                        _pids_with_environment, _read_line)
+                        _pids_with_environment, _read_line, keep_address_layout_fixed)
 from .program import DEFAULT_INSTALL_FOLDER, DIST_EXE, ProgramControl
 from .xinput import XInput
 
@@ -145,6 +145,7 @@ class WineSession(ProgramControl, ProbeClient, XInput, Clipboard):
             return self
         self._started = True
         _install_signal_handlers()
+        keep_address_layout_fixed()
         _remove_stale_sessions(self.tmp_root)
         self.session_dir = Path(tempfile.mkdtemp(prefix=SESSION_DIR_PREFIX, dir=self.tmp_root))
         (self.session_dir / "owner.pid").write_text(str(os.getpid()))
@@ -586,7 +587,8 @@ class WineSession(ProgramControl, ProbeClient, XInput, Clipboard):
     def reg_add(self, key: str, value: str, data: str, kind: str = "REG_SZ") -> None:
         result = self.run_wine("reg", "add", key, "/v", value, "/t", kind, "/d", data, "/f")
         if result.returncode != 0:
-            raise HarnessError(f"reg add {key} {value} failed")
+            raise HarnessError(f"reg add {key} {value} failed (exit code {result.returncode}): "
+                               f"{result.stderr.decode('utf-8', 'replace').strip()[-500:]}")
 
     def reg_delete(self, key: str, value: str) -> bool:
         return self.run_wine("reg", "delete", key, "/v", value, "/f").returncode == 0

@@ -14,12 +14,13 @@ namespace win = snaprill::win;
 
 using Args = std::vector<std::wstring>;
 
-// Exit codes the end-to-end harness relies on.
+// Exit codes the end-to-end harness relies on. "No" is not 1: Wine ends a process that its loader
+// could not start with exit code 1, and that must never read as an answer.
 enum ExitCode : int {
     Ok = 0,      // done, or the answer is "yes" (found, exists, free, held)
-    No = 1,      // the answer is "no" (not found, absent, taken, refused)
     Usage = 2,   // wrong arguments
     Failed = 3,  // a system call failed
+    No = 10,     // the answer is "no" (not found, absent, taken, refused)
 };
 
 // Wrong arguments: reported on stderr with the usage text.

@@ -1,5 +1,5 @@
 // probe.exe: a console tool the end-to-end runs use to look at and poke the program from another
-// Wine process. Results go to stdout as plain text lines; the exit code says yes (0), no (1),
+// Wine process. Results go to stdout as plain text lines; the exit code says yes (0), no (10),
 // wrong arguments (2) or a failed system call (3).
 #include "Commands.h"
 
