@@ -72,6 +72,33 @@ class ImageTest(unittest.TestCase):
             self.assertEqual(harness.imagemagick_ae(path, path), 0)
 
 
+class WindowsTestRunnerTest(unittest.TestCase):
+    """tests/win/run_in_wine.py, the Windows-side tests' runner, with a stand-in for wine."""
+
+    RUNNER = Path(__file__).resolve().parents[1] / "win" / "run_in_wine.py"
+
+    def run_with_wine(self, script: str) -> subprocess.CompletedProcess:
+        with tempfile.TemporaryDirectory() as folder:
+            wine = Path(folder) / "wine"
+            wine.write_text("#!/bin/sh\n" + script)
+            wine.chmod(0o755)
+            env = {**os.environ, "PATH": f"{folder}:{os.environ['PATH']}", "RUN_IN_WINE_EXIT_GRACE": "2"}
+            return subprocess.run([sys.executable, str(self.RUNNER), "tests.exe", "--gtest_filter=A.B"], env=env,
+                                  capture_output=True, text=True, timeout=60)
+
+    def test_output_and_exit_code_pass_through(self):
+        result = self.run_with_wine('echo "args: $*"; echo "[  FAILED  ] 1 test"; exit 3\n')
+        self.assertEqual(result.returncode, 3)
+        self.assertEqual(result.stdout, "args: tests.exe --gtest_filter=A.B\n[  FAILED  ] 1 test\n")
+        self.assertEqual(result.stderr, "")
+
+    def test_a_process_that_outlives_its_last_result_is_reported_with_its_threads_and_fails(self):
+        result = self.run_with_wine('echo "[  PASSED  ] 1 test."\nexec sleep 600\n')
+        self.assertEqual(result.returncode, 124)
+        self.assertIn("[  PASSED  ] 1 test.", result.stdout)
+        self.assertRegex(result.stderr, r"did not end within 2 s of its last result line\nits threads:\n  \d+ sleep S ")
+
+
 class SessionTest(unittest.TestCase):
     """One shared session for the checks that do not end it."""
 
