@@ -12,6 +12,10 @@ import sys
 import threading
 from pathlib import Path
 
+sys.path.insert(0, str(Path(__file__).resolve().parents[1] / "e2e"))
+
+from harnesslib.processes import _pids_with_environment  # noqa: E402
+
 # A test process ends well within a second of its last line; the margin is for a loaded machine.
 EXIT_GRACE_SECONDS = float(os.environ.get("RUN_IN_WINE_EXIT_GRACE", "30"))
 LAST_LINES = ("[  PASSED  ]", "[  FAILED  ]")
@@ -30,19 +34,6 @@ def kernel_view(pid: int, task: str = "") -> str:
     return f"{task or pid} {comm} {state} {wchan} syscall {syscall}"
 
 
-def session_processes(prefix: str) -> list[int]:
-    wanted = f"WINEPREFIX={prefix}".encode()
-    pids = []
-    for entry in os.listdir("/proc"):
-        if entry.isdigit():
-            try:
-                if wanted in Path(f"/proc/{entry}/environ").read_bytes().split(b"\0"):
-                    pids.append(int(entry))
-            except OSError:
-                pass
-    return sorted(pids)
-
-
 def report_hang(process: subprocess.Popen) -> None:
     lines = [f"run_in_wine: the test process did not end within {EXIT_GRACE_SECONDS:g} s of its last result line",
              "its threads:"]
@@ -54,7 +45,7 @@ def report_hang(process: subprocess.Popen) -> None:
     prefix = os.environ.get("WINEPREFIX")
     if prefix:
         lines.append("the Wine session's processes:")
-        lines += ["  " + kernel_view(pid) for pid in session_processes(prefix)]
+        lines += ["  " + kernel_view(pid) for pid in sorted(_pids_with_environment("WINEPREFIX", prefix))]
     print("\n".join(lines), file=sys.stderr, flush=True)
 
 
