@@ -73,9 +73,9 @@ class ImageTest(unittest.TestCase):
 
 
 class WindowsTestRunnerTest(unittest.TestCase):
-    """tests/win/run_in_wine.py, the Windows-side tests' runner, with a stand-in for wine."""
+    """tests/win/run-in-wine, the Windows-side tests' runner, with a stand-in for wine."""
 
-    RUNNER = Path(__file__).resolve().parents[1] / "win" / "run_in_wine.py"
+    RUNNER = Path(__file__).resolve().parents[1] / "win" / "run-in-wine"
 
     def run_with_wine(self, script: str) -> subprocess.CompletedProcess:
         with tempfile.TemporaryDirectory() as folder:
@@ -83,7 +83,7 @@ class WindowsTestRunnerTest(unittest.TestCase):
             wine.write_text("#!/bin/sh\n" + script)
             wine.chmod(0o755)
             env = {**os.environ, "PATH": f"{folder}:{os.environ['PATH']}", "RUN_IN_WINE_EXIT_GRACE": "2"}
-            return subprocess.run([sys.executable, str(self.RUNNER), "tests.exe", "--gtest_filter=A.B"], env=env,
+            return subprocess.run([str(self.RUNNER), "tests.exe", "--gtest_filter=A.B"], env=env,
                                   capture_output=True, text=True, timeout=60)
 
     def test_output_and_exit_code_pass_through(self):
