@@ -93,10 +93,11 @@ class WindowsTestRunnerTest(unittest.TestCase):
         self.assertEqual(result.stderr, "")
 
     def test_a_process_that_outlives_its_last_result_is_reported_with_its_threads_and_fails(self):
-        result = self.run_with_wine('echo "[  PASSED  ] 1 test."\nexec sleep 600\n')
+        # The stand-in blocks for good after its last result line, as the hung process did.
+        result = self.run_with_wine('echo "[  PASSED  ] 1 test."\nexec tail -f /dev/null\n')
         self.assertEqual(result.returncode, 124)
         self.assertIn("[  PASSED  ] 1 test.", result.stdout)
-        self.assertRegex(result.stderr, r"did not end within 2 s of its last result line\nits threads:\n  \d+ sleep S ")
+        self.assertRegex(result.stderr, r"did not end within 2 s of its last result line\nits threads:\n  \d+ tail S ")
 
 
 class SessionTest(unittest.TestCase):
