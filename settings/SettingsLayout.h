@@ -17,6 +17,11 @@ inline constexpr wchar_t CaptureSection[] = L"Capture";
 inline constexpr wchar_t MonitorsKey[] = L"Monitors";
 inline constexpr wchar_t AllMonitorsValue[] = L"All";
 inline constexpr wchar_t PrimaryMonitorValue[] = L"Primary";
+// Whether the overlay shows the magnifier and the frame's size: "On" (in any letter case) shows
+// them, anything else does not. The writer stores exactly "On" or "Off".
+inline constexpr wchar_t MagnifierKey[] = L"Magnifier";
+inline constexpr wchar_t MagnifierOnValue[] = L"On";
+inline constexpr wchar_t MagnifierOffValue[] = L"Off";
 // A read returns at most this many characters, the terminating zero included.
 inline constexpr std::size_t ProfileReadCapacity = 2048;
 

@@ -27,6 +27,13 @@ SNIPPING_VALUE = "PrintScreenKeyForSnippingEnabled"
 PRINT_SCREEN_TAKEN = ("Windows отдаёт клавишу Print Screen своему инструменту для снимков экрана. "
                       "Переключатель находится в параметрах Windows: «Специальные возможности» > «Клавиатура».")
 MONITORS_BOX = "Capture every monitor"
+MAGNIFIER_BOX = "Show magnifier and size"
+# The option boxes below "Run on Windows startup", one a row in this order: (text, key under
+# [Capture], the stored on and off words, texts read as on, texts read as off).
+OPTION_BOXES = (
+    (MONITORS_BOX, "Monitors", "All", "Primary", ("all", "ALL", "All"), ("Primary", "every", "", "All monitors")),
+    (MAGNIFIER_BOX, "Magnifier", "On", "Off", ("on", "ON", "On"), ("Off", "yes", "", "On please", "1")),
+)
 
 
 class DialogSession(unittest.TestCase):
@@ -186,73 +193,110 @@ class DialogSession(unittest.TestCase):
         wait_until(lambda: s.autostart_value() is None, timeout=10, message="the Run value stayed after unchecking")
         self.assertTrue(s.window_visible(dialog))
 
-    def test_the_monitors_checkbox_stores_all_and_primary_at_each_click(self):
+    def option_setting(self, key):
+        return self.session.setting("Capture", key)
+
+    def test_the_option_checkboxes_store_their_words_at_each_click(self):
         s = self.session
         dialog = self.open_settings()
-        self.assertFalse(self.monitors_checked(dialog), "no file: the primary screen")
-        startup = self.child(dialog, "Button", text="Run on Windows startup")
-        box = self.child(dialog, "Button", text=MONITORS_BOX)
-        # Directly below the startup box: the same left edge, the next row, as high.
-        self.assertEqual(box.rect[0], startup.rect[0])
-        self.assertEqual(box.rect[1] - startup.rect[3], 4)
-        self.assertEqual(box.rect[3] - box.rect[1], startup.rect[3] - startup.rect[1])
-        self.assertLess(box.rect[2], startup.rect[2], "sized to its text, not to the row")
-        self.click_box(box)
-        wait_until(lambda: self.monitors_setting() == "All", timeout=10,
-                   message=f"Setting.ini holds {self.monitors_setting()!r} after checking")
-        self.assertTrue(self.monitors_checked(dialog))
-        self.click_box(box)
-        wait_until(lambda: self.monitors_setting() == "Primary", timeout=10,
-                   message=f"Setting.ini holds {self.monitors_setting()!r} after unchecking")
-        self.assertFalse(self.monitors_checked(dialog))
-        s.key("space")  # the box has the focus now
-        wait_until(lambda: self.monitors_setting() == "All", timeout=10, message="Space did not store All")
-        self.assertTrue(s.window_visible(dialog))
+        above = self.child(dialog, "Button", text="Run on Windows startup")
+        for text, key, on, off, _, _ in OPTION_BOXES:
+            with self.subTest(box=text):
+                self.assertFalse(self.checkbox_checked(dialog, text), "no file: off")
+                box = self.child(dialog, "Button", text=text)
+                # Directly below the box above it: the same left edge, the next row, as high.
+                self.assertEqual(box.rect[0], above.rect[0])
+                self.assertEqual(box.rect[1] - above.rect[3], 4)
+                self.assertEqual(box.rect[3] - box.rect[1], above.rect[3] - above.rect[1])
+                self.assertLess(box.rect[2], above.rect[0] + 211, "sized to its text, not to the row")
+                self.click_box(box)
+                wait_until(lambda: self.option_setting(key) == on, timeout=10,
+                           message=f"Setting.ini holds {self.option_setting(key)!r} after checking")
+                self.assertTrue(self.checkbox_checked(dialog, text))
+                self.click_box(box)
+                wait_until(lambda: self.option_setting(key) == off, timeout=10,
+                           message=f"Setting.ini holds {self.option_setting(key)!r} after unchecking")
+                self.assertFalse(self.checkbox_checked(dialog, text))
+                s.key("space")  # the box has the focus now
+                wait_until(lambda: self.option_setting(key) == on, timeout=10, message=f"Space did not store {on}")
+                self.assertTrue(s.window_visible(dialog))
+                above = box
         self.assertIsNone(s.autostart_value(), "the startup box is left alone")
         s.key("Escape")
         self.wait_window(SETTING_CLASS, present=False)
         self.assertEqual(self.monitors_setting(), "All")
+        self.assertEqual(self.option_setting("Magnifier"), "On")
+        # Each box wrote its own key alone.
+        self.assertEqual(s.read_settings_text().replace("\r\n", "\n"), "[Capture]\nMonitors=All\nMagnifier=On\n")
 
-    def test_the_monitors_checkbox_shows_what_the_file_holds(self):
+    def test_the_option_checkboxes_show_what_the_file_holds(self):
         s = self.session
-        for text, checked in (("all", True), ("ALL", True), ("All", True), ("Primary", False), ("every", False),
-                              ("", False), ("All monitors", False)):
-            with self.subTest(text=text):
-                s.write_settings(f"[Capture]\nMonitors={text}\n")
-                dialog = self.open_settings()
-                self.assertEqual(self.monitors_checked(dialog), checked)
-                s.key("Escape")
-                self.wait_window(SETTING_CLASS, present=False)
-                self.assertEqual(self.monitors_setting(), text, "opening the dialog wrote nothing")
+        for text, key, _, _, on_texts, off_texts in OPTION_BOXES:
+            for stored, checked in [(t, True) for t in on_texts] + [(t, False) for t in off_texts]:
+                with self.subTest(box=text, stored=stored):
+                    s.write_settings(f"[Capture]\n{key}={stored}\n")
+                    dialog = self.open_settings()
+                    self.assertEqual(self.checkbox_checked(dialog, text), checked)
+                    # The other boxes read their own keys only.
+                    for other, _, _, _, _, _ in OPTION_BOXES:
+                        if other != text:
+                            self.assertFalse(self.checkbox_checked(dialog, other), other)
+                    s.key("Escape")
+                    self.wait_window(SETTING_CLASS, present=False)
+                    self.assertEqual(self.option_setting(key), stored, "opening the dialog wrote nothing")
 
-    def test_a_refused_write_of_the_monitors_box_is_reported_and_the_box_shows_the_file(self):
+    def test_the_magnifier_box_reads_the_file_changed_by_hand_while_the_dialog_is_open(self):
         s = self.session
-        for stored, checked in (("Primary", False), ("all", True)):
-            s.write_settings(f"[Capture]\nMonitors={stored}\n")
-            with self.subTest(stored=stored), self.unwritable_settings_file("read-only file"):
-                dialog = self.open_settings()
-                self.assertEqual(self.monitors_checked(dialog), checked)
-                self.click_box(self.child(dialog, "Button", text=MONITORS_BOX))
-                caption, texts = self.message_box(dialog)
-                self.assertEqual(caption, "Snaprill")
-                self.assertIn(f"Unable to write to {s.windows_path(s.settings_path)}.", texts)
-                self.assertEqual(self.monitors_checked(dialog), checked, "the box shows what the file holds")
-                self.assertEqual(s.read_settings_text().replace("\r\n", "\n"), f"[Capture]\nMonitors={stored}\n")
-                self.focus("Setting")
-                s.key("Escape")
-                self.wait_window(SETTING_CLASS, present=False)
+        dialog = self.open_settings()
+        box = self.child(dialog, "Button", text=MAGNIFIER_BOX)
+        self.click_box(box)
+        wait_until(lambda: self.option_setting("Magnifier") == "On", timeout=10, message="checking did not store On")
+        # Read back from the file while the dialog is open, then changed there by hand: the box
+        # follows the file at the next opening.
+        self.assertEqual(s.read_settings_text().replace("\r\n", "\n"), "[Capture]\nMagnifier=On\n")
+        s.write_settings("[Capture]\nMagnifier=off\n")
+        s.key("Escape")
+        self.wait_window(SETTING_CLASS, present=False)
+        dialog = self.open_settings()
+        self.assertFalse(self.checkbox_checked(dialog, MAGNIFIER_BOX))
+        s.key("Escape")
+        self.wait_window(SETTING_CLASS, present=False)
+        s.write_settings("[Capture]\nMagnifier=on\n")
+        dialog = self.open_settings()
+        self.assertTrue(self.checkbox_checked(dialog, MAGNIFIER_BOX), '"on" by hand shows checked')
+        s.key("Escape")
+        self.wait_window(SETTING_CLASS, present=False)
+
+    def test_a_refused_write_of_an_option_box_is_reported_and_the_box_shows_the_file(self):
+        s = self.session
+        for text, key, on, off, on_texts, _ in OPTION_BOXES:
+            for stored, checked in ((off, False), (on_texts[0], True)):
+                s.write_settings(f"[Capture]\n{key}={stored}\n")
+                with self.subTest(box=text, stored=stored), self.unwritable_settings_file("read-only file"):
+                    dialog = self.open_settings()
+                    self.assertEqual(self.checkbox_checked(dialog, text), checked)
+                    self.click_box(self.child(dialog, "Button", text=text))
+                    caption, texts = self.message_box(dialog)
+                    self.assertEqual(caption, "Snaprill")
+                    self.assertIn(f"Unable to write to {s.windows_path(s.settings_path)}.", texts)
+                    self.assertEqual(self.checkbox_checked(dialog, text), checked, "the box shows what the file holds")
+                    self.assertEqual(s.read_settings_text().replace("\r\n", "\n"), f"[Capture]\n{key}={stored}\n")
+                    self.focus("Setting")
+                    s.key("Escape")
+                    self.wait_window(SETTING_CLASS, present=False)
 
     def test_escape_closes_the_dialog_from_every_control(self):
         s = self.session
-        # Tab from the tree: the two checkboxes, "Default", "Close"; the list needs its page first.
-        for tabs in range(5):
+        # Tab from the tree: the checkboxes, "Default", "Close"; the list needs its page first.
+        for tabs in range(3 + len(OPTION_BOXES)):
             dialog = self.open_settings()
             for _ in range(tabs):
                 s.key("Tab")
-            if tabs == 2:
-                box = self.child(dialog, "Button", text=MONITORS_BOX)
+            if 2 <= tabs < 2 + len(OPTION_BOXES):
+                text = OPTION_BOXES[tabs - 2][0]
+                box = self.child(dialog, "Button", text=text)
                 wait_until(lambda: (s.focused(dialog) or (0,))[0] == box.hwnd, timeout=5,
-                           message="the monitors box is not after the startup box in the tab order")
+                           message=f"{text!r} is not next in the tab order")
             s.key("Escape")
             self.wait_window(SETTING_CLASS, present=False)
         dialog = self.open_settings()
