@@ -175,6 +175,51 @@ class AllMonitors(EveryMonitorSession):
             self.assertEqual(image, expected.crop(*box), f"the frame to the corner {corner}")
 
 
+class MonitorsApart(EveryMonitorSession):
+    """Three monitors that do not touch: the parts no monitor shows lie between them, so a frame
+    across a gap has black inside it, with shown pixels on both sides, not only at its edge."""
+
+    # Desktop rectangles: the primary monitor, one right of it 100 pixels away, one below it 100
+    # pixels away (the X screen is their bounding rectangle, the primary monitor at its 0, 0).
+    MONITORS = [(0, 0, 1280, 800), (1380, 0, 2404, 768), (0, 900, 1024, 1668)]
+
+    def test_a_frame_across_a_gap_between_monitors_is_black_in_the_gap_and_exact_beside_it(self):
+        s = self.session
+        s.write_settings("[Capture]\nMonitors=All\n")
+        primary, right, below = self.MONITORS
+        s.place_monitor(1024, 768, right[0], right[1], output=1)
+        s.place_monitor(1024, 768, below[0], below[1], output=2)
+        wanted = sorted([(primary, True), (right, False), (below, False)])
+        wait_until(lambda: sorted((m.rect, m.primary) for m in s.monitors()) == wanted, timeout=15,
+                   message="Wine does not report three monitors apart")
+        vw, vh = max(r for _, _, r, _ in self.MONITORS), max(b for _, _, _, b in self.MONITORS)
+        wait_until(lambda: s.probe("screen").first.split()[2:6] == ["0", "0", str(vw), str(vh)], timeout=10,
+                   message="Wine's virtual screen does not span the three monitors")
+        subprocess.run(["xsetroot", "-display", s.display, "-solid", "#%02x%02x%02x" % ROOT_COLOUR], check=True)
+        s.start_focus_window()
+        before = s.steady_screenshot()
+        self.assertEqual(before.size, (vw, vh))
+        expected = with_black_outside(before, self.MONITORS, (0, 0))
+
+        # Frames whose rectangle has a gap strictly between shown columns ("x") or rows ("y").
+        frames = (((1100, 200), (1600, 600), "x", "the gap right of the primary monitor"),
+                  ((300, 700), (800, 1000), "y", "the gap below the primary monitor"))
+        for start, end, across, gap in frames:
+            with self.subTest(gap):
+                self.show_overlay(expected)
+                image = self.capture(start, end, confirm_at=(640, 400))
+                box = (min(start[0], end[0]), min(start[1], end[1]), max(start[0], end[0]), max(start[1], end[1]))
+                self.assertEqual(image, expected.crop(*box), "the frame across the gap")
+                # The input is there: the root showed its colour in the gap, and across the image
+                # black lies between shown pixels.
+                self.assertNotEqual(before.crop(*box), expected.crop(*box), "the root showed its colour in the gap")
+                line = ([image.pixel(x, image.height // 2) for x in range(image.width)] if across == "x" else
+                        [image.pixel(image.width // 2, y) for y in range(image.height)])
+                self.assertNotEqual(line[0], (0, 0, 0))
+                self.assertNotEqual(line[-1], (0, 0, 0))
+                self.assertIn((0, 0, 0), line, "no black inside the frame")
+
+
 class PrimaryScreenOnly(EveryMonitorSession):
 
     def test_any_other_text_covers_the_primary_screen_alone_as_without_the_key(self):

@@ -30,7 +30,7 @@ from .xinput import XInput
 
 # The dummy Xorg server's configuration, and the outputs it offers (the first is the primary).
 XORG_DUMMY_CONFIG = Path(__file__).resolve().parents[1] / "xorg-dummy.conf"
-DUMMY_OUTPUTS = ("DUMMY0", "DUMMY1")
+DUMMY_OUTPUTS = ("DUMMY0", "DUMMY1", "DUMMY2")
 
 SESSION_MARKER = "SNAPRILL_E2E_SESSION"
 SESSION_DIR_PREFIX = "snaprill-e2e-"
@@ -552,6 +552,18 @@ class WineSession(ProgramControl, ProbeClient, XInput, Clipboard):
         subprocess.run(["xrandr", "--display", self.display, "--addmode", output, mode], capture_output=True,
                        timeout=30)
         self._xrandr("--output", output, "--mode", mode, f"--{position}", DUMMY_OUTPUTS[0])
+        self._settle_monitors()
+
+    def place_monitor(self, width: int, height: int, x: int, y: int, output: int = 1) -> None:
+        """Switches on another output (DUMMY1 or DUMMY2) with its top-left at x, y of the X screen,
+        which need not touch another monitor: a gap between monitors. The X screen grows to the
+        bounding rectangle of every output."""
+        self._require_dummy("another monitor")
+        name = DUMMY_OUTPUTS[output]
+        mode = f"{width}x{height}"
+        subprocess.run(["xrandr", "--display", self.display, "--addmode", name, mode], capture_output=True,
+                       timeout=30)
+        self._xrandr("--output", name, "--mode", mode, "--pos", f"{x}x{y}")
         self._settle_monitors()
 
     def _settle_monitors(self) -> None:
