@@ -132,7 +132,7 @@ void OverlaySelection::DisplayChanged()
     HideAndReset();
 }
 
-void OverlaySelection::SessionLocked()
+void OverlaySelection::SessionLeft()
 {
     HideAndReset();
 }

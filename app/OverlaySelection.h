@@ -80,9 +80,10 @@ public:
     // The display's mode or layout changed under the overlay: the frozen picture is no longer the
     // screen, so the overlay leaves without copying and the next showing grabs the new screen.
     void DisplayChanged();
-    // The session was locked: after the unlock the frozen picture would be a stale screen, so the
-    // overlay leaves without copying, as on a display change.
-    void SessionLocked();
+    // The screen was taken from the user (the session locked or disconnected, the machine going to
+    // sleep): when the user is back the frozen picture would be a stale screen, so the overlay
+    // leaves without copying, as on a display change.
+    void SessionLeft();
 
     // Removes the finished frame and puts the framed rectangle on the clipboard. The rectangle is
     // clamped to the picture, which is all the overlay shows (a drag onto another monitor goes

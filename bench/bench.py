@@ -494,6 +494,101 @@ def measure_hotkey(b: Bench, s: WineSession, target: float = 2.0, every_monitor:
     return row
 
 
+def first_map(watch: xlib.ScreenWatch, display: xlib.Display, width: int, height: int, sent: int,
+              timeout: float = 5.0) -> float:
+    """Milliseconds from the key to the map of a window of the screen's size, as an eye would see the
+    overlay come up (its paint follows)."""
+    deadline = time.monotonic() + timeout
+    while time.monotonic() < deadline:
+        for when, kind, data in watch.events(0.05):
+            if kind == "map" and display.window_size(data[0]) == (width, height):
+                return (when - sent) / 1e6
+    raise TimeoutError("no window of the screen's size was mapped within the timeout")
+
+
+# Showings of each program that warm up before the counted ones. In both programs alike the first
+# two were the slow kind in every run here (about 55 ms at 3840×2160 instead of about 20), which
+# fits Wine's Unix side taking the frozen picture's memory fresh from the system until glibc keeps
+# it (bench/README.md, "Where a showing's time goes").
+SHOWING_WARM_UPS = 2
+
+
+def showings_in_order(s: WineSession, display: xlib.Display, focus_x: int, classname: str, visible: Callable[[], bool],
+                      hide: Callable[[], None], runs: int) -> tuple[list[float], list[float]]:
+    """One program's F8, showing after showing, alone on the X server beside the focus window: before
+    each key the overlay is checked to be hidden on both sides (Win32 and X), so that a key that only
+    brought a still-visible overlay to the front can never pass for a fast showing. (Under Wine's
+    managed windows without a window manager the overlay never gets the X focus, so an Escape pressed
+    on the X side does not reach it: the driver hides it by a message and waits until it is gone.)"""
+    width, height = s.screen_width, s.screen_height
+
+    def full_screen_viewable() -> bool:
+        return any(s.x_window_geometry(w)[2:] == (width, height)
+                   for w in s.x_windows(classname=classname, only_visible=True))
+    times = []
+    for _ in range(runs + SHOWING_WARM_UPS):
+        if visible() or full_screen_viewable():
+            raise RuntimeError(f"{classname}'s overlay was still up before the key")
+        s.focus_x_window(focus_x)
+        time.sleep(0.3)
+        watch = xlib.ScreenWatch(display, damage=False)
+        try:
+            sent = display.key("F8")
+            times.append(first_map(watch, display, width, height, sent))
+        finally:
+            watch.close()
+        time.sleep(0.3)
+        hide()
+        wait_until(lambda: not full_screen_viewable(), timeout=10, message=f"{classname}'s overlay stayed on X")
+    return times[:SHOWING_WARM_UPS], times[SHOWING_WARM_UPS:]
+
+
+def measure_showings(b: Bench, s: WineSession) -> Row:
+    """The program's F8 and then, in a run of its own, the bare overlay's F8, each showing after
+    showing with nothing else of theirs between: a cause that alternates within one program's
+    showings (every other one slower) shows here, where the hotkey figure's alternation of the two
+    programs would hide it."""
+    width, height = s.screen_width, s.screen_height
+    runs = b.runs(12, 4)
+    log(f"F8 → overlay mapped at {width}×{height}: the program's showings in order, then the bare overlay's")
+    focus = s.start_focus_window()
+    with xlib.Display(s.display) as display:
+        program = s.start_program(wait_ready=True)
+
+        def hide_program():
+            s.post_message(MAIN_CLASS, WM_KEYDOWN, VK_ESCAPE)
+            s.wait_overlay(False)
+        our_warm_ups, ours = showings_in_order(s, display, focus.x_window, r"^snaprill\.exe$",
+                                               lambda: s.overlay_visible() is True, hide_program, runs)
+        close_window_program(s, program, MAIN_CLASS)
+
+        bare = s.wine(b.beside(s, "bare_overlay"), name="bare-overlay")  # F8, the program has ended
+        wait_until(lambda: s.find_window(BARE_OVERLAY_CLASS) is not None, timeout=15)
+
+        def hide_bare():
+            s.post_message(BARE_OVERLAY_CLASS, WM_APP)
+            wait_until(lambda: s.window_visible(BARE_OVERLAY_CLASS) is False, timeout=10)
+        bare_warm_ups, reference = showings_in_order(s, display, focus.x_window, r"^bench_bare_overlay\.exe$",
+                                                     lambda: s.window_visible(BARE_OVERLAY_CLASS) is True, hide_bare,
+                                                     runs)
+        close_window_program(s, bare, BARE_OVERLAY_CLASS)
+    row = ratio_row(f"F8 (XTEST key event) → overlay's full-screen X window mapped, {width}×{height}, each program's "
+                    "showings in order, alone", Stat(ours), Stat(reference), "ms", 1.5,
+                    ref_name="bare BitBlt overlay, its own showings in order:",
+                    readme=(f"F8 → overlay mapped, {width}×{height}, each program's showings in order",
+                            "bare BitBlt overlay, its own run"))
+    spread = max(ours) / statistics.median(ours)
+    row.target += f"; max ≤ {HOTKEY_SPREAD_LIMIT}× median"
+    row.readme[4] = row.target
+    if spread > HOTKEY_SPREAD_LIMIT and row.verdict == "met":
+        row.verdict = "NOT met (spread)"
+    row.notes.append(f"max / median: program {spread:.2f}, bare {max(reference) / statistics.median(reference):.2f}; "
+                     f"every showing in order: program {' '.join(f'{v:.0f}' for v in ours)}; "
+                     f"bare {' '.join(f'{v:.0f}' for v in reference)} ms; the warm-ups before them: program "
+                     f"{' '.join(f'{v:.0f}' for v in our_warm_ups)}, bare {' '.join(f'{v:.0f}' for v in bare_warm_ups)} ms")
+    return row
+
+
 SHOW_TRACE_CALLS = ("CreateCompatibleBitmap", "BitBlt", "ShowWindow", "SetForegroundWindow", "BringWindowToTop",
                     "EndPaint")
 
@@ -1032,7 +1127,8 @@ def main(argv: list[str]) -> int:
     parser.add_argument("--quick", action="store_true", help="fewer repetitions (a smoke run, not for figures)")
     parser.add_argument("--other-build", help="another build of the program to time beside it at start-up "
                         "(for a before/after comparison)")
-    parser.add_argument("--only", default="", help="comma-separated: size,start,hotkey,outline,clipboard,soak,idle; "
+    parser.add_argument("--only", default="", help="comma-separated: size,start,hotkey,showings,outline,clipboard,soak,"
+                        "idle; "
                         "showing (the showing call by call, traced build; only when named)")
     parser.add_argument("--write", action="store_true", help="write the figures into bench/RESULTS.md and the "
                         "README's table, naming the commit (a full run of a freshly built, unchanged tree only)")
@@ -1059,7 +1155,8 @@ def main(argv: list[str]) -> int:
     load = LoadWatch()
     if wanted("size"):
         rows.append(measure_size(b))
-    if any(wanted(n) for n in ("start", "hotkey", "showing", "clipboard", "outline", "soak", "footprint", "idle")):
+    if any(wanted(n) for n in ("start", "hotkey", "showings", "showing", "clipboard", "outline", "soak", "footprint",
+                               "idle")):
         with b.session() as s:
             if wanted("start"):
                 rows.extend(measure_start(b, s))
@@ -1069,6 +1166,9 @@ def main(argv: list[str]) -> int:
                     rows.append(measure_hotkey(b, large))
                 with two_monitor_session(b) as wide:
                     rows.append(measure_hotkey(b, wide, target=1.0, every_monitor=True))
+            if wanted("showings"):
+                with b.session("3840x2160x24") as large:
+                    rows.append(measure_showings(b, large))
             if "showing" in only:
                 with b.session("3840x2160x24") as large:
                     measure_showing_stages(b, large, b.runs(12, 4))

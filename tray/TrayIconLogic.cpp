@@ -1,5 +1,7 @@
 #include "tray/TrayIconLogic.h"
 
+#include "common/RetrySchedule.h"
+
 #include <algorithm>
 #include <utility>
 
@@ -17,11 +19,7 @@ std::wstring TrayTipText(std::wstring_view hint)
 
 std::optional<std::chrono::milliseconds> TrayAddRetryDelay(int refusals)
 {
-    constexpr int MaxTries = 22;
-    constexpr int Doublings = 4; // 1, 2, 4, 8, then 16 s
-    if (refusals < 1 || refusals > MaxTries)
-        return std::nullopt;
-    return std::chrono::seconds(1 << std::min(refusals - 1, Doublings));
+    return LogonRetryDelay(refusals);
 }
 
 TrayIconLogic::TrayIconLogic(TrayShellPort& port, const TrayIconEvents& events, NotifyWindowInfo window)

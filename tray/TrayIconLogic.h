@@ -41,9 +41,8 @@ std::wstring TrayTipText(std::wstring_view hint);
 
 // When a refused add is tried again: the delay before the try after the `refusals`-th refusal in a
 // row, or none once the tries are given up. At logon the shell may be up but still busy, and it
-// need not broadcast "TaskbarCreated" once it is ready: the delays double from 1 s to 16 s and stay
-// there, 22 tries in about five minutes (1 + 2 + 4 + 8 + 16 + 17 x 16 s = 303 s); a shell that comes
-// later still gets the icon through its broadcast.
+// need not broadcast "TaskbarCreated" once it is ready: the logon schedule of common/RetrySchedule.h,
+// 22 tries in about five minutes; a shell that comes later still gets the icon through its broadcast.
 std::optional<std::chrono::milliseconds> TrayAddRetryDelay(int refusals);
 
 struct NotifyWindowInfo {

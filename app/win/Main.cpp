@@ -1,6 +1,7 @@
 #include "app/win/Main.h"
 
 #include "about/win/About.h"
+#include "app/SessionEnd.h"
 #include "platform/win/Application.h"
 #include "platform/win/Clipboard.h"
 #include "platform/win/DisplayMonitors.h"
@@ -26,8 +27,9 @@ constexpr UINT NoRepeatFlag = 0x4000; // MOD_NOREPEAT
 
 } // namespace
 
-TFrmMain::TFrmMain(BlitFunction blit, RegisterHotKeyFunction registerHotKey)
-    : blit_(blit), registerHotKey_(registerHotKey)
+TFrmMain::TFrmMain(BlitFunction blit, RegisterHotKeyFunction registerHotKey,
+                   std::optional<SessionNotificationFunctions> sessionFunctions)
+    : blit_(blit), registerHotKey_(registerHotKey), sessionFunctions_(sessionFunctions)
 {
 }
 
@@ -59,7 +61,8 @@ void TFrmMain::Create()
                              .captureLost = [this] { ImgCaptureLost(); },
                          });
     CreateTrayIcon();
-    sessionNotifications_ = std::make_unique<SessionNotifications>(Handle());
+    sessionNotifications_ = sessionFunctions_ ? std::make_unique<SessionNotifications>(Handle(), *sessionFunctions_)
+                                              : std::make_unique<SessionNotifications>(Handle());
     FormCreate();
 }
 
@@ -293,9 +296,19 @@ LRESULT TFrmMain::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam)
             Selection.DisplayChanged();
         return DefaultHandling(message, wParam, lParam);
     case SessionChangeMessage:
-        // An overlay left up over the lock would show a stale picture after the unlock.
-        if (wParam == SessionLockCode && Visible())
-            Selection.SessionLocked();
+        // An overlay left up over a lock or a disconnect would show a stale picture when the user
+        // is back.
+        if (Visible() && SessionChangeEndsCapture(wParam))
+            Selection.SessionLeft();
+        return DefaultHandling(message, wParam, lParam);
+    case WM_POWERBROADCAST:
+        // Before the machine sleeps, not after it wakes with a stale picture up.
+        if (Visible() && PowerEventEndsCapture(wParam))
+            Selection.SessionLeft();
+        return TRUE;
+    case WM_TIMER:
+        if (sessionNotifications_ && sessionNotifications_->TimerElapsed(wParam))
+            return 0;
         return DefaultHandling(message, wParam, lParam);
     case WM_SIZE:
         ::MoveWindow(Img.Handle(), 0, 0, LOWORD(lParam), HIWORD(lParam), FALSE);

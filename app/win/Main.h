@@ -25,8 +25,10 @@ using RegisterHotKeyFunction = BOOL(WINAPI*)(HWND window, int id, UINT modifiers
 
 class TFrmMain final : public Form, private OverlayPort, private HotKeyService, private CaptureTriggerPort {
 public:
-    // `blit` copies the pixels of every grab; BitBlt unless a test makes the copy fail.
-    explicit TFrmMain(BlitFunction blit = &::BitBlt, RegisterHotKeyFunction registerHotKey = &::RegisterHotKey);
+    // `blit` copies the pixels of every grab; BitBlt unless a test makes the copy fail. The session
+    // service's calls are wtsapi32's unless a test stands in for them.
+    explicit TFrmMain(BlitFunction blit = &::BitBlt, RegisterHotKeyFunction registerHotKey = &::RegisterHotKey,
+                      std::optional<SessionNotificationFunctions> sessionFunctions = std::nullopt);
     ~TFrmMain() override;
 
     // Creates the window hidden, with its components, and runs FormCreate.
@@ -104,7 +106,9 @@ private:
     OverlaySelection Selection{*this};
     int pointerSlot_ = DefaultPointerSlot;
     CaptureTrigger Trigger{*this};
-    // Tells the window when the session is locked, from creation until FormDestroy.
+    std::optional<SessionNotificationFunctions> sessionFunctions_;
+    // Tells the window when the session is locked or disconnected, from creation until
+    // FormDestroy, which runs while the window still exists.
     std::unique_ptr<SessionNotifications> sessionNotifications_;
     Win32ProfileService profileService_;
     Win32PrintScreenRouting printScreen_;

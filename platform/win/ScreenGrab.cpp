@@ -1,5 +1,6 @@
 #include "platform/win/ScreenGrab.h"
 
+#include "platform/GrabRasterOperation.h"
 #include "platform/win/SystemError.h"
 
 #include <vector>
@@ -75,15 +76,16 @@ GrabbedBitmap CopyRectFromDc(HDC source, const Rect& rect, BlitFunction blit)
     return CopyRect(source, rect, blit, SRCCOPY, false);
 }
 
-GrabbedBitmap GrabScreenRect(const Rect& rect, BlitFunction blit)
+GrabbedBitmap GrabScreenRect(const Rect& rect, BlitFunction blit, CompositionQuery desktopComposed)
 {
     WindowDc screen(nullptr);
     if (!screen)
         ThrowLastError();
     // Layered windows (tooltips, menu shadows, translucent windows) are only in the copy with
     // CAPTUREBLT wherever the desktop is not composed: Windows 7 with the Basic or Classic theme,
-    // some remote sessions.
-    return CopyRect(screen.get(), rect, blit, SRCCOPY | CAPTUREBLT, true);
+    // some remote sessions. Where it is composed they are in it anyway, and CAPTUREBLT would only
+    // make the pointer blink.
+    return CopyRect(screen.get(), rect, blit, ScreenGrabRasterOperation(desktopComposed()), true);
 }
 
 } // namespace snaprill::win

@@ -2,6 +2,7 @@
 // Device-dependent bitmaps in the display's format, copied from a device context, each with the
 // logical palette built from the system palette.
 #include "common/Geometry.h"
+#include "platform/win/DesktopComposition.h"
 #include "platform/win/Handles.h"
 
 namespace snaprill::win {
@@ -25,9 +26,11 @@ UniquePalette GetSystemPalette();
 // or undefined image. A missing source is an invalid handle.
 GrabbedBitmap CopyRectFromDc(HDC source, const Rect& rect, BlitFunction blit = &::BitBlt);
 
-// The same from the screen itself, layered windows included (SRCCOPY | CAPTUREBLT). A copy that
-// fails while another desktop has the input (the session locked, a secure prompt) reports the
-// system's text for the reason that desktop cannot be read.
-GrabbedBitmap GrabScreenRect(const Rect& rect, BlitFunction blit = &::BitBlt);
+// The same from the screen itself, layered windows included: with CAPTUREBLT only where the
+// desktop is not composed (platform/GrabRasterOperation.h). A copy that fails while another
+// desktop has the input (the session locked, a secure prompt) reports the system's text for the
+// reason that desktop cannot be read.
+GrabbedBitmap GrabScreenRect(const Rect& rect, BlitFunction blit = &::BitBlt,
+                             CompositionQuery desktopComposed = &DesktopComposed);
 
 } // namespace snaprill::win

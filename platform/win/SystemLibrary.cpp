@@ -4,17 +4,28 @@
 
 namespace snaprill::win {
 
-bool RestrictLibrarySearchToSystemFolder() noexcept
+LibrarySearchFunctions SystemLibrarySearchFunctions() noexcept
 {
-    using SetDefaultDllDirectoriesFunction = BOOL(WINAPI*)(DWORD);
-    const auto setDefaultDllDirectories = LibraryFunction<SetDefaultDllDirectoriesFunction>(
-        ::GetModuleHandleW(L"kernel32.dll"), "SetDefaultDllDirectories");
-    return setDefaultDllDirectories && setDefaultDllDirectories(LOAD_LIBRARY_SEARCH_SYSTEM32);
+    return LibrarySearchFunctions{
+        .setDefaultDllDirectories = LibraryFunction<LibrarySearchFunctions::SetDefaultDllDirectoriesFunction>(
+            ::GetModuleHandleW(L"kernel32.dll"), "SetDefaultDllDirectories"),
+        .setDllDirectory = &::SetDllDirectoryW,
+    };
 }
 
-HMODULE LoadSystemLibrary(const wchar_t* name) noexcept
+bool RestrictLibrarySearchToSystemFolder(const LibrarySearchFunctions& functions) noexcept
 {
-    if (const HMODULE library = ::LoadLibraryExW(name, nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32))
+    if (functions.setDefaultDllDirectories && functions.setDefaultDllDirectories(LOAD_LIBRARY_SEARCH_SYSTEM32))
+        return true;
+    // An empty folder, not null: null would put the current folder back into the search.
+    if (functions.setDllDirectory)
+        functions.setDllDirectory(L"");
+    return false;
+}
+
+HMODULE LoadSystemLibrary(const wchar_t* name, LoadLibraryExFunction load) noexcept
+{
+    if (const HMODULE library = load(name, nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32))
         return library;
     if (::GetLastError() != ERROR_INVALID_PARAMETER)
         return nullptr;
@@ -28,7 +39,7 @@ HMODULE LoadSystemLibrary(const wchar_t* name) noexcept
         path.resize(length);
         path += L'\\';
         path += name;
-        return ::LoadLibraryExW(path.c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
+        return load(path.c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
     } catch (...) { // no memory for the path
         ::SetLastError(ERROR_NOT_ENOUGH_MEMORY);
         return nullptr;

@@ -175,6 +175,76 @@ class AllMonitors(EveryMonitorSession):
             self.assertEqual(image, expected.crop(*box), f"the frame to the corner {corner}")
 
 
+class MonitorsApart(EveryMonitorSession):
+    """Monitors that do not touch, or that leave a part inside their bounding rectangle that none of
+    them shows: a frame across such a part has black inside it, with shown pixels around it, not
+    only at its edge."""
+
+    def place(self, monitors):
+        """Switches the outputs after the primary one on at these desktop rectangles (the primary one
+        first, at 0, 0, as the configuration starts it) and the rest off; waits until Wine reports
+        exactly these monitors and a virtual screen of their bounding rectangle, and paints the root."""
+        s = self.session
+        for output in range(1, 4):
+            if output < len(monitors):
+                l, t, r, b = monitors[output]
+                s.place_monitor(r - l, b - t, l, t, output=output)
+            else:
+                s.remove_monitor(output)
+        wanted = sorted((m, index == 0) for index, m in enumerate(monitors))
+        wait_until(lambda: sorted((m.rect, m.primary) for m in s.monitors()) == wanted, timeout=15,
+                   message=f"Wine does not report the monitors {monitors}")
+        vw, vh = max(r for _, _, r, _ in monitors), max(b for _, _, _, b in monitors)
+        wait_until(lambda: s.probe("screen").first.split()[2:6] == ["0", "0", str(vw), str(vh)], timeout=10,
+                   message="Wine's virtual screen is not the monitors' bounding rectangle")
+        subprocess.run(["xsetroot", "-display", s.display, "-solid", "#%02x%02x%02x" % ROOT_COLOUR], check=True)
+        s.start_focus_window()
+        before = s.steady_screenshot()
+        self.assertEqual(before.size, (vw, vh))
+        return before, with_black_outside(before, monitors, (0, 0))
+
+    def frame(self, before, expected, start, end):
+        """Captures the frame and checks it pixel for pixel; returns the image."""
+        self.show_overlay(expected)
+        image = self.capture(start, end, confirm_at=(640, 400))
+        box = (min(start[0], end[0]), min(start[1], end[1]), max(start[0], end[0]), max(start[1], end[1]))
+        self.assertEqual(image, expected.crop(*box), "the frame across the part no monitor shows")
+        # The input is there: the root showed its colour where the image is black.
+        self.assertNotEqual(before.crop(*box), expected.crop(*box), "the root showed its colour there")
+        return image
+
+    def test_a_frame_across_a_gap_between_monitors_is_black_in_the_gap_and_exact_beside_it(self):
+        s = self.session
+        s.write_settings("[Capture]\nMonitors=All\n")
+        # The primary monitor, one right of it 100 pixels away, one below it 100 pixels away.
+        before, expected = self.place([(0, 0, 1280, 800), (1380, 0, 2404, 768), (0, 900, 1024, 1668)])
+        # Frames whose rectangle has a gap between shown columns ("x") or rows ("y").
+        for start, end, across, gap in (((1100, 200), (1600, 600), "x", "the gap right of the primary monitor"),
+                                        ((300, 700), (800, 1000), "y", "the gap below the primary monitor")):
+            with self.subTest(gap):
+                image = self.frame(before, expected, start, end)
+                line = ([image.pixel(x, image.height // 2) for x in range(image.width)] if across == "x" else
+                        [image.pixel(image.width // 2, y) for y in range(image.height)])
+                self.assertNotEqual(line[0], (0, 0, 0))
+                self.assertNotEqual(line[-1], (0, 0, 0))
+                self.assertIn((0, 0, 0), line, "no black inside the frame")
+
+    def test_a_frame_around_a_hole_in_a_ring_of_four_monitors_is_black_only_in_the_hole(self):
+        s = self.session
+        s.write_settings("[Capture]\nMonitors=All\n")
+        # A pinwheel of four monitors around a hole of 320 x 160 at 960, 800 that none of them shows.
+        before, expected = self.place([(0, 0, 1280, 800), (1280, 0, 2560, 960), (960, 960, 2560, 1860),
+                                       (0, 800, 960, 1860)])
+        start, end = (700, 600), (1500, 1200)
+        image = self.frame(before, expected, start, end)
+        # The hole lies wholly inside the frame: black there, and nowhere on the frame's edges.
+        self.assertEqual(image.count((0, 0, 0)), 320 * 160, "the black is not exactly the hole")
+        self.assertEqual(image.pixel(960 - 700 + 160, 800 - 600 + 80), (0, 0, 0))
+        edges = ([image.pixel(x, y) for x in range(image.width) for y in (0, image.height - 1)] +
+                 [image.pixel(x, y) for y in range(image.height) for x in (0, image.width - 1)])
+        self.assertNotIn((0, 0, 0), edges)
+
+
 class PrimaryScreenOnly(EveryMonitorSession):
 
     def test_any_other_text_covers_the_primary_screen_alone_as_without_the_key(self):

@@ -1,5 +1,5 @@
 """The overlay among the program's other windows and the session: a dialog left open keeps its
-taskbar entry across a capture, and a lock of the session ends the overlay."""
+taskbar entry across a capture, and a lock or disconnect of the session or a suspend ends the overlay."""
 
 import sys
 import unittest
@@ -11,8 +11,12 @@ from harness import APP_CLASS, MAIN_CLASS, WineSession, wait_until  # noqa: E402
 
 SETTING_CLASS = "TFrmSetting"
 WM_WTSSESSION_CHANGE = 0x02B1
+WTS_CONSOLE_DISCONNECT = 0x2
+WTS_REMOTE_DISCONNECT = 0x4
 WTS_SESSION_LOCK = 0x7
 WTS_SESSION_UNLOCK = 0x8
+WM_POWERBROADCAST = 0x0218
+PBT_APMSUSPEND = 0x4
 
 
 class OverlayAmongWindows(unittest.TestCase):
@@ -50,14 +54,21 @@ class OverlayAmongWindows(unittest.TestCase):
         wait_until(lambda: s.window_visible(APP_CLASS), timeout=5,
                    message="the open dialog was left without its taskbar entry")
 
-    def test_a_lock_of_the_session_hides_the_overlay(self):
+    def test_a_lock_a_disconnect_or_a_suspend_hides_the_overlay(self):
         s = self.session
         s.show_frozen_overlay()
         # Sent, so each has been handled when the call returns: an unlock leaves the overlay up.
         s.send_message(MAIN_CLASS, WM_WTSSESSION_CHANGE, WTS_SESSION_UNLOCK, 1)
         self.assertTrue(s.overlay_visible(), "the overlay left on a change that is no lock")
-        s.send_message(MAIN_CLASS, WM_WTSSESSION_CHANGE, WTS_SESSION_LOCK, 1)
-        self.assertFalse(s.overlay_visible(), "the overlay stayed up over the lock")
+        for name, message, code in (("lock", WM_WTSSESSION_CHANGE, WTS_SESSION_LOCK),
+                                    ("console disconnect", WM_WTSSESSION_CHANGE, WTS_CONSOLE_DISCONNECT),
+                                    ("remote disconnect", WM_WTSSESSION_CHANGE, WTS_REMOTE_DISCONNECT),
+                                    ("suspend", WM_POWERBROADCAST, PBT_APMSUSPEND)):
+            with self.subTest(name):
+                if not s.overlay_visible():
+                    s.show_frozen_overlay()
+                s.send_message(MAIN_CLASS, message, code, 1)
+                self.assertFalse(s.overlay_visible(), f"the overlay stayed up over the {name}")
         # The next hotkey grabs the screen anew.
         s.show_frozen_overlay()
         s.press_in_overlay("Escape")

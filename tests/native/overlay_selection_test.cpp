@@ -149,7 +149,7 @@ TEST(OverlaySelectionWaysOut, LosingActivationADisplayChangeAltF4OrALockLeavesWi
         {"deactivated", &OverlaySelection::Deactivated},
         {"display changed", &OverlaySelection::DisplayChanged},
         {"closed by the user", &OverlaySelection::CloseRequested},
-        {"session locked", &OverlaySelection::SessionLocked},
+        {"session left", &OverlaySelection::SessionLeft},
     };
     for (auto [name, event] : events) {
         for (bool released : {false, true}) {

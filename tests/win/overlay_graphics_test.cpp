@@ -332,15 +332,50 @@ BOOL WINAPI RecordingBlit(HDC target, int x, int y, int width, int height, HDC s
     return ::BitBlt(target, x, y, width, height, source, sourceX, sourceY, rop);
 }
 
-TEST(GrabScreenRect, TakesLayeredWindowsFromTheScreenButCopiesThePicturePlainly)
+bool Composed() noexcept { return true; }
+bool NotComposed() noexcept { return false; }
+
+TEST(GrabScreenRect, TakesLayeredWindowsOnlyFromAnUncomposedScreenAndCopiesThePicturePlainly)
 {
     // Without CAPTUREBLT an uncomposed desktop leaves tooltips, menu shadows and translucent
-    // windows out of the frozen picture; a memory DC has no layered windows to take.
+    // windows out of the frozen picture; on a composed one they are in it anyway, and CAPTUREBLT
+    // only makes the system hide the pointer for the copy. A memory DC has no layered windows.
+    const struct {
+        const char* desktop;
+        CompositionQuery composed;
+        DWORD screenRop;
+    } cases[] = {
+        {"uncomposed", &NotComposed, SRCCOPY | CAPTUREBLT},
+        {"composed", &Composed, SRCCOPY},
+        // This system's own answer: Wine never composes.
+        {"this system's", &DesktopComposed, DesktopComposed() ? DWORD{SRCCOPY} : DWORD{SRCCOPY | CAPTUREBLT}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.desktop);
+        g_rops.clear();
+        GrabScreenRect(Rect{0, 0, 16, 16}, &RecordingBlit, c.composed);
+        Canvas canvas;
+        CopyRectFromDc(canvas.Dc(), Rect{0, 0, 16, 16}, &RecordingBlit);
+        EXPECT_EQ(g_rops, (std::vector<DWORD>{c.screenRop, SRCCOPY}));
+    }
+    // The program's grab asks the system unless told otherwise.
     g_rops.clear();
     GrabScreenRect(Rect{0, 0, 16, 16}, &RecordingBlit);
-    Canvas canvas;
-    CopyRectFromDc(canvas.Dc(), Rect{0, 0, 16, 16}, &RecordingBlit);
-    EXPECT_EQ(g_rops, (std::vector<DWORD>{SRCCOPY | CAPTUREBLT, SRCCOPY}));
+    ASSERT_EQ(g_rops.size(), 1u);
+    EXPECT_EQ(g_rops[0], DesktopComposed() ? DWORD{SRCCOPY} : DWORD{SRCCOPY | CAPTUREBLT});
+}
+
+TEST(DesktopComposition, IsWhatTheDesktopWindowManagerTells)
+{
+    const HMODULE dwm = ::LoadLibraryExW(L"dwmapi.dll", nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32);
+    ASSERT_TRUE(dwm);
+    using CompositionFunction = HRESULT(WINAPI*)(BOOL*);
+    const auto isCompositionEnabled = reinterpret_cast<CompositionFunction>(
+        reinterpret_cast<void (*)()>(::GetProcAddress(dwm, "DwmIsCompositionEnabled")));
+    ASSERT_TRUE(isCompositionEnabled);
+    BOOL enabled = TRUE;
+    ASSERT_EQ(isCompositionEnabled(&enabled), S_OK);
+    EXPECT_EQ(DesktopComposed(), enabled != FALSE);
 }
 
 } // namespace

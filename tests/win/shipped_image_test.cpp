@@ -119,17 +119,19 @@ TEST_F(ShippedImage, ImportsOnlyKnownDllsAndDelayLoadsNone)
     }
 }
 
-TEST_F(ShippedImage, IsAWindowsGuiProgramForWindows6AwareOfTerminalServer)
+TEST_F(ShippedImage, IsAWindowsGuiProgramForWindows7AwareOfTerminalServer)
 {
     EXPECT_EQ(image().machine, pe::MachineAmd64);
     EXPECT_EQ(image().subsystem, pe::SubsystemWindowsGui);
     // Without the flag Remote Desktop sessions apply their compatibility shims (per-user INI and
     // registry redirection) to the program.
     EXPECT_TRUE(image().dllCharacteristics & pe::DllCharacteristicTerminalServerAware);
+    // Windows 7 (6.1): the program imports ChangeWindowMessageFilterEx and registers its hotkey
+    // with MOD_NOREPEAT, neither of which Vista (6.0) knows.
     EXPECT_EQ(image().majorSubsystemVersion, 6);
-    EXPECT_EQ(image().minorSubsystemVersion, 0);
+    EXPECT_EQ(image().minorSubsystemVersion, 1);
     EXPECT_EQ(image().majorOperatingSystemVersion, 6);
-    EXPECT_EQ(image().minorOperatingSystemVersion, 0);
+    EXPECT_EQ(image().minorOperatingSystemVersion, 1);
 }
 
 TEST_F(ShippedImage, ImportsNoFunctionThatWindows7Lacks)

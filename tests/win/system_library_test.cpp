@@ -11,7 +11,9 @@
 
 #include <cstdint>
 #include <cwctype>
+#include <optional>
 #include <string>
+#include <vector>
 
 namespace snaprill::win {
 namespace {
@@ -80,6 +82,106 @@ TEST(SystemLibrary, LibraryFunctionFindsExportsAndGivesNullptrForAMissingOneOrLi
     EXPECT_EQ(reinterpret_cast<void (*)()>(found), reinterpret_cast<void (*)()>(::GetProcAddress(kernel32, "GetTickCount")));
     EXPECT_EQ(LibraryFunction<GetTickCountFunction>(kernel32, "NoSuchFunctionInKernel32"), nullptr);
     EXPECT_EQ(LibraryFunction<GetTickCountFunction>(nullptr, "GetTickCount"), nullptr);
+}
+
+// A loader of Windows 7 without KB2533623, which does not know LOAD_LIBRARY_SEARCH_SYSTEM32 and
+// refuses it with ERROR_INVALID_PARAMETER; every call is recorded.
+struct LoaderCall {
+    std::wstring name;
+    DWORD flags = 0;
+};
+std::vector<LoaderCall> loaderCalls;
+DWORD refusalOfTheSearchFlag = ERROR_INVALID_PARAMETER;
+
+HMODULE WINAPI LoaderWithoutSearchFlags(const wchar_t* name, HANDLE, DWORD flags)
+{
+    loaderCalls.push_back({name ? name : L"", flags});
+    if (flags & LOAD_LIBRARY_SEARCH_SYSTEM32) {
+        ::SetLastError(refusalOfTheSearchFlag);
+        return nullptr;
+    }
+    // Any module stands for the library that was found.
+    return ::GetModuleHandleW(L"kernel32.dll");
+}
+
+TEST(SystemLibrary, WhereTheSearchFlagIsUnknownTheLibraryIsLoadedByItsFullSystemPath)
+{
+    loaderCalls.clear();
+    refusalOfTheSearchFlag = ERROR_INVALID_PARAMETER;
+    EXPECT_EQ(LoadSystemLibrary(L"wtsapi32.dll", &LoaderWithoutSearchFlags), ::GetModuleHandleW(L"kernel32.dll"));
+    ASSERT_EQ(loaderCalls.size(), 2u);
+    EXPECT_EQ(loaderCalls[0].name, L"wtsapi32.dll");
+    EXPECT_EQ(loaderCalls[0].flags, static_cast<DWORD>(LOAD_LIBRARY_SEARCH_SYSTEM32));
+    // Never the bare name again, which the default search would look for beside the executable.
+    EXPECT_EQ(Lower(loaderCalls[1].name), SystemFolder() + L"\\wtsapi32.dll");
+    EXPECT_EQ(loaderCalls[1].flags, static_cast<DWORD>(LOAD_WITH_ALTERED_SEARCH_PATH));
+}
+
+TEST(SystemLibrary, AnyOtherRefusalOfTheSystemFolderLoadIsTheAnswer)
+{
+    // A library the system folder does not hold must not be looked for anywhere else.
+    loaderCalls.clear();
+    refusalOfTheSearchFlag = ERROR_MOD_NOT_FOUND;
+    EXPECT_EQ(LoadSystemLibrary(L"wtsapi32.dll", &LoaderWithoutSearchFlags), nullptr);
+    EXPECT_EQ(::GetLastError(), static_cast<DWORD>(ERROR_MOD_NOT_FOUND));
+    ASSERT_EQ(loaderCalls.size(), 1u);
+    EXPECT_EQ(loaderCalls[0].flags, static_cast<DWORD>(LOAD_LIBRARY_SEARCH_SYSTEM32));
+}
+
+// The search settings a start makes, on systems with and without SetDefaultDllDirectories.
+struct SearchCalls {
+    std::vector<DWORD> defaultDirectories;
+    std::vector<std::optional<std::wstring>> dllDirectory; // nullopt: a null folder
+};
+SearchCalls searchCalls;
+BOOL defaultDirectoriesAnswer = TRUE;
+
+BOOL WINAPI RecordDefaultDirectories(DWORD flags)
+{
+    searchCalls.defaultDirectories.push_back(flags);
+    return defaultDirectoriesAnswer;
+}
+
+BOOL WINAPI RecordDllDirectory(const wchar_t* folder)
+{
+    searchCalls.dllDirectory.push_back(folder ? std::optional<std::wstring>(folder) : std::nullopt);
+    return TRUE;
+}
+
+TEST(SystemLibrary, TheStartRestrictsTheSearchToTheSystemFolderOrAtLeastDropsTheCurrentFolder)
+{
+    struct Case {
+        const char* system;
+        bool hasDefaultDirectories;
+        BOOL defaultDirectoriesAnswer;
+        bool restricted;
+        bool currentFolderDropped;
+    };
+    const Case cases[] = {
+        {"Windows 8 and later, or 7 with KB2533623", true, TRUE, true, false},
+        {"Windows 7 without the update", false, TRUE, false, true},
+        {"a system that refuses the restriction", true, FALSE, false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.system);
+        searchCalls = {};
+        defaultDirectoriesAnswer = c.defaultDirectoriesAnswer;
+        const LibrarySearchFunctions functions{
+            .setDefaultDllDirectories = c.hasDefaultDirectories ? &RecordDefaultDirectories : nullptr,
+            .setDllDirectory = &RecordDllDirectory,
+        };
+        EXPECT_EQ(RestrictLibrarySearchToSystemFolder(functions), c.restricted);
+        if (c.hasDefaultDirectories) {
+            EXPECT_EQ(searchCalls.defaultDirectories, std::vector<DWORD>{LOAD_LIBRARY_SEARCH_SYSTEM32});
+        }
+        if (c.currentFolderDropped) {
+            // An empty folder: a null one would put the current folder back.
+            ASSERT_EQ(searchCalls.dllDirectory.size(), 1u);
+            EXPECT_EQ(searchCalls.dllDirectory[0], std::optional<std::wstring>(L""));
+        } else {
+            EXPECT_TRUE(searchCalls.dllDirectory.empty());
+        }
+    }
 }
 
 // The kernel's own record of the version, read from the page every process shares

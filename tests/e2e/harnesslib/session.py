@@ -30,7 +30,10 @@ from .xinput import XInput
 
 # The dummy Xorg server's configuration, and the outputs it offers (the first is the primary).
 XORG_DUMMY_CONFIG = Path(__file__).resolve().parents[1] / "xorg-dummy.conf"
-DUMMY_OUTPUTS = ("DUMMY0", "DUMMY1")
+DUMMY_OUTPUTS = ("DUMMY0", "DUMMY1", "DUMMY2", "DUMMY3")
+# Modes the dummy server does not know by itself, made with `xrandr --newmode` when first asked for
+# (the dummy driver takes any timing within the configuration's ranges).
+DUMMY_EXTRA_MODES = {"960x1060": "80.00 960 1000 1100 1200 1060 1063 1070 1100"}
 
 SESSION_MARKER = "SNAPRILL_E2E_SESSION"
 SESSION_DIR_PREFIX = "snaprill-e2e-"
@@ -554,14 +557,30 @@ class WineSession(ProgramControl, ProbeClient, XInput, Clipboard):
         self._xrandr("--output", output, "--mode", mode, f"--{position}", DUMMY_OUTPUTS[0])
         self._settle_monitors()
 
+    def place_monitor(self, width: int, height: int, x: int, y: int, output: int = 1) -> None:
+        """Switches on another output (DUMMY1 to DUMMY3) with its top-left at x, y of the X screen,
+        which need not touch another monitor: a gap between monitors. The X screen grows to the
+        bounding rectangle of every output."""
+        self._require_dummy("another monitor")
+        name = DUMMY_OUTPUTS[output]
+        mode = f"{width}x{height}"
+        if mode in DUMMY_EXTRA_MODES:
+            # Made once per server; a second --newmode of the same name fails harmlessly.
+            subprocess.run(["xrandr", "--display", self.display, "--newmode", mode, *DUMMY_EXTRA_MODES[mode].split()],
+                           capture_output=True, timeout=30)
+        subprocess.run(["xrandr", "--display", self.display, "--addmode", name, mode], capture_output=True,
+                       timeout=30)
+        self._xrandr("--output", name, "--mode", mode, "--pos", f"{x}x{y}")
+        self._settle_monitors()
+
     def _settle_monitors(self) -> None:
         # Wine 8 sees a second output only once a client has asked the server for its monitor list
         # (RandR 1.5); until then it keeps reporting one monitor, however long it waits.
         self._xrandr("--listmonitors")
 
-    def remove_monitor(self) -> None:
+    def remove_monitor(self, output: int = 1) -> None:
         self._require_dummy("a second monitor")
-        self._xrandr("--output", DUMMY_OUTPUTS[1], "--off")
+        self._xrandr("--output", DUMMY_OUTPUTS[output], "--off")
         self._settle_monitors()
 
     # ---- registry -------------------------------------------------------------------------
