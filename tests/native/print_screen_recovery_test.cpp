@@ -245,6 +245,18 @@ TEST_F(PrintScreenRecoveryTest, TheDialogsRegistrationEndsTheWaitAndIsNeverRegis
     Flip(false);
     EXPECT_FALSE(windows.registered);
     EXPECT_FALSE(port.watching);
+
+    // The file changed by hand to another key while the program waited: that key was never asked
+    // for at the switch, and is left to the next start.
+    windows.switchOn = true;
+    profile.stored = L"Print Screen";
+    EXPECT_FALSE(recovery.Register(CaptureHotKeyId, 0, 44));
+    ASSERT_TRUE(port.watching);
+    profile.stored = L"F9";
+    const std::size_t attempts = windows.attempts.size();
+    Flip(false);
+    EXPECT_EQ(windows.attempts.size(), attempts) << "registered a key other than Print Screen";
+    EXPECT_FALSE(port.watching);
 }
 
 TEST_F(PrintScreenRecoveryTest, WithoutAWatchNothingWaitsAndTheEndStopsAWatch)
