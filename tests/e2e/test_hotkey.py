@@ -14,9 +14,6 @@ from harness import (MAIN_CLASS, MOD_CONTROL, MOD_SHIFT, SEMAPHORE_NAME, VK_F8, 
 VK_F9 = 0x78
 VK_SNAPSHOT = 0x2C
 
-TRAY_WINDOW_CLASS = "SnaprillTrayWindow"
-TRAY_CALLBACK = 45140
-NIN_BALLOONUSERCLICK = 0x0405
 KEYBOARD_KEY = r"HKCU\Control Panel\Keyboard"
 SNIPPING_VALUE = "PrintScreenKeyForSnippingEnabled"
 
@@ -79,12 +76,7 @@ class HotKeyFromSettings(unittest.TestCase):
                           message="no balloon came up over the tray icon")
 
     def click_balloon(self):
-        """What the shell sends when the user clicks the balloon (Wine's tray never sends it)."""
-        s = self.session
-        windows = [w.hwnd for w in s.top_windows() if w.cls == TRAY_WINDOW_CLASS]
-        self.assertTrue(windows, "the program has no tray window")
-        for window in windows:
-            s.post_message(window, TRAY_CALLBACK, 0, NIN_BALLOONUSERCLICK)
+        self.session.click_balloon()
 
     def assert_no_capture_on(self, keys, vk, modifiers=0):
         """The keys reach the other program's window, so nobody holds them, the overlay stays away,
