@@ -171,6 +171,30 @@ class HotKeyFromSettings(unittest.TestCase):
         finally:
             s.reg_delete(KEYBOARD_KEY, SNIPPING_VALUE)
 
+    def test_print_screen_refused_while_windows_keeps_it_is_registered_once_the_switch_goes_off(self):
+        s = self.session
+        # Wine never refuses Print Screen for its switch: another process holding the key plays
+        # Windows' screen tool, and lets go of it when the user turns the switch off, as that tool does.
+        s.reg_add(KEYBOARD_KEY, SNIPPING_VALUE, "1", kind="REG_DWORD")
+        tool = s.hold_hotkey(0, VK_SNAPSHOT)
+        try:
+            self.start_with("[HotKey]\nCaptureMode=Print Screen\n", hotkey=None)
+            self.assertEqual(self.wait_balloon(), [PRINT_SCREEN_TAKEN], "the switch, not the generic refusal")
+            tool.end()
+            wait_until(lambda: s.hotkey_free(0, VK_SNAPSHOT), timeout=10, message="the key stayed held")
+            # The switch goes off: the program takes the key, with no restart.
+            s.reg_add(KEYBOARD_KEY, SNIPPING_VALUE, "0", kind="REG_DWORD")
+            wait_until(lambda: not s.hotkey_free(0, VK_SNAPSHOT), timeout=15,
+                       message="the program did not register Print Screen when the switch went off")
+            self.press("Print")
+            # On again: the program keeps the key.
+            s.reg_add(KEYBOARD_KEY, SNIPPING_VALUE, "1", kind="REG_DWORD")
+            self.press("Print")
+            self.assertEqual(s.setting("HotKey", "CaptureMode"), "Print Screen")
+        finally:
+            tool.end()
+            s.reg_delete(KEYBOARD_KEY, SNIPPING_VALUE)
+
     def test_after_the_end_the_combination_is_free_again(self):
         s = self.session
         self.start_with("[HotKey]\nCaptureMode=CTRL + F9\n", hotkey=(MOD_CONTROL, VK_F9))
