@@ -623,6 +623,30 @@ class DialogSession(unittest.TestCase):
         finally:
             s.reg_delete(KEYBOARD_KEY, SNIPPING_VALUE)
 
+    def test_print_screen_refused_while_windows_keeps_it_names_the_switch_and_the_working_one_stays(self):
+        s = self.session
+        dialog = self.open_settings()
+        shortcut = self.open_change_hotkey(dialog)
+        field = self.child(shortcut, "Edit", enabled=True)
+        s.post_message(field.hwnd, WM_KEYUP, VK_SNAPSHOT, 0xC0000001 | (0x37 << 16))
+        self.wait_new_hotkey(shortcut, "Print Screen")
+        # Wine never refuses the key for its switch: another process holding it plays Windows' tool.
+        s.reg_add(KEYBOARD_KEY, SNIPPING_VALUE, "1", kind="REG_DWORD")
+        tool = s.hold_hotkey(0, VK_SNAPSHOT)
+        try:
+            self.focus("Change hotkey")
+            s.key("Return")
+            caption, texts = self.message_box(dialog)
+            self.assertEqual(caption, "Snaprill")
+            self.assertIn(PRINT_SCREEN_TAKEN, texts)
+            self.assertNotIn("Ошибка регистрации горячих клавиш", texts)
+            self.assertEqual(s.setting("HotKey", "CaptureMode"), None, "nothing stored")
+            self.assertFalse(s.hotkey_free(0, VK_F8), "F8 is registered again")
+        finally:
+            tool.end()
+            s.reg_delete(KEYBOARD_KEY, SNIPPING_VALUE)
+        self.assert_f8_in_force(dialog, stored=False)
+
     def test_the_capture_hotkey_reaches_the_main_window_not_the_field(self):
         s = self.session
         shortcut = self.open_change_hotkey(self.open_settings())
