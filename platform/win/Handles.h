@@ -63,8 +63,6 @@ inline void CloseMenu(HMENU h) noexcept { ::DestroyMenu(h); }
 inline void CloseModule(HMODULE h) noexcept { ::FreeLibrary(h); }
 inline void CloseCursor(HCURSOR h) noexcept { ::DestroyCursor(h); }
 inline void CloseHook(HHOOK h) noexcept { ::UnhookWindowsHookEx(h); }
-// Waits until a callback that is running has returned, so nothing it uses is freed under it.
-inline void CloseWait(HANDLE h) noexcept { ::UnregisterWaitEx(h, INVALID_HANDLE_VALUE); }
 } // namespace detail
 
 using UniqueWindow = UniqueHandle<HWND, detail::CloseWindow>;
@@ -80,7 +78,6 @@ using UniqueFont = UniqueHandle<HFONT, detail::CloseGdi<HFONT>>;
 using UniqueModule = UniqueHandle<HMODULE, detail::CloseModule>;
 using UniqueCursor = UniqueHandle<HCURSOR, detail::CloseCursor>;
 using UniqueHook = UniqueHandle<HHOOK, detail::CloseHook>;
-using UniqueWait = UniqueHandle<HANDLE, detail::CloseWait>; // RegisterWaitForSingleObject
 
 // GetDC / ReleaseDC as a pair; a null window means the screen.
 class WindowDc {

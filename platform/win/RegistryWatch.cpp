@@ -9,16 +9,13 @@ bool RegistryKeyWatch::Start(HKEY root, const wchar_t* path, HWND window, UINT m
     message_ = message;
     if (::RegOpenKeyExW(root, path, 0, KEY_NOTIFY, key_.put()) != ERROR_SUCCESS)
         return false;
-    // Auto-reset: the pool's wait takes the signal, and the event waits for the next one.
-    event_.reset(::CreateEventW(nullptr, FALSE, FALSE, nullptr));
-    if (!event_ || !Renew()) {
-        Stop();
-        return false;
+    changed_.reset(::CreateEventW(nullptr, FALSE, FALSE, nullptr));
+    stop_.reset(::CreateEventW(nullptr, TRUE, FALSE, nullptr));
+    if (changed_ && stop_ && Renew()) {
+        // A small stack: the thread only waits and posts.
+        thread_.reset(::CreateThread(nullptr, 64 * 1024, &Wait, this, STACK_SIZE_PARAM_IS_A_RESERVATION, nullptr));
     }
-    // Run on the wait thread itself: the callback only posts a message.
-    if (!::RegisterWaitForSingleObject(wait_.put(), event_.get(), &Signalled, this, INFINITE,
-                                       WT_EXECUTEINWAITTHREAD)) {
-        wait_.release(); // nothing was registered
+    if (!thread_) {
         Stop();
         return false;
     }
@@ -27,22 +24,31 @@ bool RegistryKeyWatch::Start(HKEY root, const wchar_t* path, HWND window, UINT m
 
 bool RegistryKeyWatch::Renew() noexcept
 {
-    return key_ && event_ &&
-           ::RegNotifyChangeKeyValue(key_.get(), FALSE, REG_NOTIFY_CHANGE_LAST_SET, event_.get(), TRUE) ==
+    return key_ && changed_ &&
+           ::RegNotifyChangeKeyValue(key_.get(), FALSE, REG_NOTIFY_CHANGE_LAST_SET, changed_.get(), TRUE) ==
                ERROR_SUCCESS;
 }
 
 void RegistryKeyWatch::Stop() noexcept
 {
-    wait_.reset();
-    key_.reset();
-    event_.reset();
+    if (thread_) {
+        ::SetEvent(stop_.get());
+        ::WaitForSingleObject(thread_.get(), INFINITE); // it never blocks on this thread
+        thread_.reset();
+    }
+    key_.reset(); // closing the key signals the event, which nobody waits on any more
+    changed_.reset();
+    stop_.reset();
 }
 
-void CALLBACK RegistryKeyWatch::Signalled(void* context, BOOLEAN) noexcept
+DWORD WINAPI RegistryKeyWatch::Wait(void* context) noexcept
 {
     const auto* watch = static_cast<const RegistryKeyWatch*>(context);
-    ::PostMessageW(watch->window_, watch->message_, 0, 0);
+    const HANDLE events[] = {watch->stop_.get(), watch->changed_.get()};
+    // The stop comes first, so a change at the same moment as the stop posts nothing.
+    while (::WaitForMultipleObjects(2, events, FALSE, INFINITE) == WAIT_OBJECT_0 + 1)
+        ::PostMessageW(watch->window_, watch->message_, 0, 0);
+    return 0;
 }
 
 } // namespace snaprill::win

@@ -1,7 +1,8 @@
 #pragma once
 // Tells a window when a value directly under a registry key is set or deleted, without polling: the
-// system signals an event (RegNotifyChangeKeyValue), a wait of the thread pool's posts a message.
-// Nothing runs while nothing changes.
+// system signals an event (RegNotifyChangeKeyValue), and a thread of the watch's own, blocked on
+// that event until then, posts a message. Nothing runs while nothing changes. (A wait of the
+// thread pool would do the same on Windows, but Wine's pool thread wakes every few seconds.)
 #include "platform/win/Handles.h"
 
 #include <windows.h>
@@ -23,17 +24,17 @@ public:
     // To be called on each message before the value is read, so that no change after the reading
     // goes unnoticed.
     bool Renew() noexcept;
-    // Ends the watch; once it returns, no message is posted any more.
+    // Ends the watch and its thread; once it returns, no message is posted any more.
     void Stop() noexcept;
-    bool Running() const noexcept { return static_cast<bool>(wait_); }
+    bool Running() const noexcept { return static_cast<bool>(thread_); }
 
 private:
-    static void CALLBACK Signalled(void* context, BOOLEAN timedOut) noexcept;
+    static DWORD WINAPI Wait(void* context) noexcept;
 
-    // Declared so that the wait goes first, then the key (whose closing signals the event), then the event.
-    UniqueKernelHandle event_;
     UniqueKey key_;
-    UniqueWait wait_;
+    UniqueKernelHandle changed_; // auto-reset: signalled by the system at a change
+    UniqueKernelHandle stop_;    // manual-reset: ends the thread
+    UniqueKernelHandle thread_;
     HWND window_ = nullptr;
     UINT message_ = 0;
 };
