@@ -15,10 +15,13 @@ std::optional<std::wstring> RegisterCaptureHotKey(const TIniFile& iniFile, HotKe
     uint16_t modifiers = 0;
     if (!ParseHotKey(NarrowHotKeyText(text), key, modifiers))
         return std::nullopt;
-    if (!hotKeys.Register(CaptureHotKeyId, modifiers, key))
-        return RegistrationFailedAtStartText(text);
+    const bool registered = hotKeys.Register(CaptureHotKeyId, modifiers, key);
+    // Windows may refuse Print Screen outright while its screen tool holds the key: then the switch
+    // is what the user needs to hear about, not a clash with another program.
     if (PrintScreenGoesElsewhere(key, printScreen))
         return std::wstring(PrintScreenTakenBySystemMessage);
+    if (!registered)
+        return RegistrationFailedAtStartText(text);
     return std::nullopt;
 }
 

@@ -13,8 +13,9 @@ namespace snaprill {
 
 // Reads the stored text ("F8" when the key is missing), parses it and registers what it yields,
 // a key code of 0 included. A text that does not parse registers nothing, silently. Returns what
-// the user must be told, if anything: that the system refused the stored combination, or that
-// Windows keeps the Print Screen key it was registered on for its own screen tool.
+// the user must be told, if anything: that Windows keeps the Print Screen key of the combination for
+// its own screen tool (whether the registration was refused for it or taken all the same), or that
+// the system refused the stored combination.
 std::optional<std::wstring> RegisterCaptureHotKey(const TIniFile& iniFile, HotKeyService& hotKeys,
                                                   PrintScreenRouting& printScreen);
 void UnregisterCaptureHotKey(HotKeyService& hotKeys);

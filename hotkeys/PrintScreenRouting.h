@@ -1,7 +1,8 @@
 #pragma once
 // Windows 11 gives the Print Screen key to its own screen tool unless the user turns that off. A
 // hotkey on the key is still registered and stored (the user may turn the switch off later); the
-// user is told where the switch is.
+// user is told where the switch is. Where Windows refuses the registration outright, the program
+// waits for the switch to go off (app/PrintScreenRecovery.h).
 #include <cstdint>
 
 namespace snaprill {

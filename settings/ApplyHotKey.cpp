@@ -59,7 +59,11 @@ void ApplyHotKey(const HotKeyChange& change, const std::wstring& newText)
     change.hotKeys.Unregister(command->hotKeyId);
     if (wanted && !change.hotKeys.Register(command->hotKeyId, wanted->modifiers, wanted->key)) {
         RegisterAgain(change.hotKeys, command->hotKeyId, previousText);
-        change.messages.ShowMessage(RegistrationFailedMessage);
+        // A Print Screen combination Windows refused while its screen tool holds the key: the
+        // switch is what the user can change.
+        change.messages.ShowMessage(PrintScreenGoesElsewhere(wanted->key, change.printScreen)
+                                        ? PrintScreenTakenBySystemMessage
+                                        : RegistrationFailedMessage);
         return;
     }
     const std::wstring storedText = noHotKey ? L"" : newText;

@@ -264,9 +264,14 @@ LRESULT TAboutBox::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam)
     return DialogForm::HandleMessage(message, wParam, lParam);
 }
 
-void RunAboutBox(HWND owner)
+void RunAboutBox(HWND owner, OpenForm<TAboutBox>& open)
 {
+    if (const TAboutBox* shown = open.Get()) {
+        BringToFront(*shown);
+        return;
+    }
     TAboutBox box(owner); // destroyed on every path out
+    const OpenForm<TAboutBox>::Held held(open, box);
     TFileVersionInfo version{};
     ReadFileVersion(ModuleFileName(), version);
     box.SetVersionLine(version);

@@ -5,6 +5,7 @@
 #include "about/FileVersionInfo.h"
 #include "platform/win/DialogForm.h"
 #include "platform/win/Handles.h"
+#include "platform/win/SingleForm.h"
 
 #include <windows.h>
 
@@ -83,7 +84,7 @@ private:
 
 // The tray menu's "About": creates the box with `owner`, sets the version line from the running
 // executable's version resource (a zeroed record when it has none), shows it modally and destroys
-// it on every path.
-void RunAboutBox(HWND owner);
+// it on every path. While `open` holds a box, that one comes to the front instead.
+void RunAboutBox(HWND owner, OpenForm<TAboutBox>& open);
 
 } // namespace snaprill::win

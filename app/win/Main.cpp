@@ -1,6 +1,5 @@
 #include "app/win/Main.h"
 
-#include "about/win/About.h"
 #include "app/SessionEnd.h"
 #include "platform/win/Application.h"
 #include "platform/win/Clipboard.h"
@@ -12,7 +11,6 @@
 #include "res/resource.h"
 #include "settings/CaptureMonitorsSetting.h"
 #include "settings/SettingsFilePath.h"
-#include "settings/win/Setting_Frm.h"
 
 namespace snaprill::win {
 namespace {
@@ -103,15 +101,20 @@ void TFrmMain::FormCreate()
     Application::Instance().SetPointerShape(
         SelectionPointerSlot, ::LoadCursorW(::GetModuleHandleW(nullptr), SNAPRILL_SELECTION_CURSOR));
     IniFile_ = std::make_unique<TIniFile>(profileService_, SettingsFilePath(ModuleFileName()));
-    if (const std::optional<std::wstring> notice = RegisterCaptureHotKey(*IniFile_, *this, printScreen_))
-        TrayIcon->ShowWarningBalloon(Application::Instance().Title(), *notice);
+    const auto warn = [this](const std::wstring& text) {
+        TrayIcon->ShowWarningBalloon(Application::Instance().Title(), text);
+    };
+    printScreenWatch_ = std::make_unique<PrintScreenSwitchWatch>(static_cast<HotKeyService&>(*this), *IniFile_, warn);
+    if (const std::optional<std::wstring> notice = RegisterCaptureHotKey(*IniFile_, HotKeys(), printScreen_))
+        warn(*notice);
 }
 
 void TFrmMain::FormDestroy()
 {
     sessionNotifications_.reset();
     if (Handle())
-        UnregisterCaptureHotKey(*this);
+        UnregisterCaptureHotKey(HotKeys());
+    printScreenWatch_.reset();
     IniFile_.reset();
 }
 
@@ -240,7 +243,8 @@ void TFrmMain::HideOverlay()
 
 void TFrmMain::PISettingClick()
 {
-    RunSettingsDialog(GeneralPage);
+    // The menu asks for the dialog, not for a page: an open one stays on the page the user left it on.
+    RunSettingsDialog(std::nullopt);
 }
 
 void TFrmMain::OpenHotKeySettings()
@@ -248,22 +252,32 @@ void TFrmMain::OpenHotKeySettings()
     RunSettingsDialog(HotKeysPage);
 }
 
-void TFrmMain::RunSettingsDialog(std::size_t page)
+void TFrmMain::RunSettingsDialog(std::optional<std::size_t> page)
 {
+    if (TFrmSetting* open = openSetting_.Get()) {
+        // A second dialog would run inside the first one's loop with a second copy of the hotkey
+        // list, which would go stale at the first change. While a window of its own waits above it
+        // (the change-hotkey dialog, a message), that window comes forward and the page stays.
+        if (page && ::IsWindowEnabled(open->Handle()))
+            open->SelectPage(*page);
+        BringToFront(*open);
+        return;
+    }
     // Built anew for each opening from what is stored now, and destroyed when its run ends. Owned by
     // the application's window, not by this topmost one: a window owned by a topmost window is put
     // in the topmost band too, and the dialog would float above every other program.
     TFrmSetting dialog({.owner = Application::Instance().OwnerWindow(),
                         .iniFile = IniFile(),
                         .hotKeys = HotKeys(),
-                        .page = page});
+                        .page = page.value_or(GeneralPage)});
+    const OpenForm<TFrmSetting>::Held held(openSetting_, dialog);
     dialog.ShowModal();
 }
 
 void TFrmMain::PIAboutClick()
 {
     // An ordinary window like the settings dialog, so a page opened from its link comes up above it.
-    RunAboutBox(Application::Instance().OwnerWindow());
+    RunAboutBox(Application::Instance().OwnerWindow(), openAbout_);
 }
 
 void TFrmMain::PICloseClick()

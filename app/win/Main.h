@@ -5,12 +5,16 @@
 #include "app/CaptureHotKey.h"
 #include "app/CaptureTrigger.h"
 #include "app/OverlaySelection.h"
+#include "about/win/About.h"
+#include "app/win/PrintScreenSwitchWatch.h"
 #include "hotkeys/win/Win32PrintScreenRouting.h"
 #include "platform/win/ComposedFrame.h"
 #include "platform/win/Form.h"
 #include "platform/win/PictureControl.h"
+#include "platform/win/SingleForm.h"
 #include "platform/win/SessionNotifications.h"
 #include "settings/IniFile.h"
+#include "settings/win/Setting_Frm.h"
 #include "settings/win/Win32ProfileService.h"
 #include "tray/win/PopupMenu.h"
 #include "tray/win/TrayShell.h"
@@ -35,8 +39,9 @@ public:
     void Create();
 
     TIniFile& IniFile() { return *IniFile_; }
-    // The capture hotkey's registration on this window, for the settings dialog.
-    HotKeyService& HotKeys() { return *this; }
+    // The capture hotkey's registration on this window, for the settings dialog: through the watch
+    // that brings a refused Print Screen back once Windows' switch is off.
+    HotKeyService& HotKeys() { return printScreenWatch_ ? printScreenWatch_->HotKeys() : *this; }
 
     // Menu commands.
     void PISettingClick();
@@ -93,7 +98,9 @@ private:
     void Unregister(int id) override;
 
     void CreateTrayIcon();
-    void RunSettingsDialog(std::size_t page);
+    // Opens the settings dialog on `page`, or brings the open one to the front (on `page` if one is
+    // asked for).
+    void RunSettingsDialog(std::optional<std::size_t> page);
     // The tray icon's image, at the size for this window's DPI.
     void SetTrayIconImage();
 
@@ -113,6 +120,10 @@ private:
     Win32ProfileService profileService_;
     Win32PrintScreenRouting printScreen_;
     std::unique_ptr<TIniFile> IniFile_;
+    std::unique_ptr<PrintScreenSwitchWatch> printScreenWatch_; // goes before the settings file object
+    // The settings dialog and the about box while they are open: each is opened once at most.
+    OpenForm<TFrmSetting> openSetting_;
+    OpenForm<TAboutBox> openAbout_;
 };
 
 } // namespace snaprill::win

@@ -5,6 +5,9 @@
 
 namespace snaprill::win {
 
+inline constexpr wchar_t KeyboardSettingsPath[] = L"Control Panel\\Keyboard"; // under HKEY_CURRENT_USER
+inline constexpr wchar_t PrintScreenSwitchValue[] = L"PrintScreenKeyForSnippingEnabled";
+
 class Win32PrintScreenRouting final : public PrintScreenRouting {
 public:
     // Read afresh on every call, with query rights only; a missing key or value, or one of another

@@ -141,6 +141,11 @@ void TFrmSetting::FormCreate(std::size_t page)
     ShowPage(GeneralPage);
     FillHotKeyList();
     LoadSettings();
+    SelectPage(page);
+}
+
+void TFrmSetting::SelectPage(std::size_t page)
+{
     // Selecting the page's node shows the page, through TreeViewChange; the nodes stand in the
     // order of the pages.
     auto node = reinterpret_cast<HTREEITEM>(::SendMessageW(TreeView, TVM_GETNEXTITEM, TVGN_ROOT, 0));

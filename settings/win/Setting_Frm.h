@@ -44,6 +44,9 @@ public:
 
     bool PreTranslateMessage(MSG& message) override;
 
+    // Shows `page` (GeneralPage or HotKeysPage) with its node selected, as the opening on it does.
+    void SelectPage(std::size_t page);
+
 protected:
     void FormShow() override;
     int DefaultButtonId() const override { return BtnCloseId; }

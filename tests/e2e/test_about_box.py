@@ -124,27 +124,23 @@ class AboutBox(unittest.TestCase):
         self.click_ok(box)
         self.wait_about_boxes(0)
 
-    def test_a_second_about_opens_on_top_of_the_first_and_each_closes_on_its_own(self):
+    def test_about_chosen_again_brings_the_open_box_to_the_front_and_opens_no_second(self):
         s = self.session
         self.open_about_from_the_tray()
         first = self.wait_about_boxes(1)[0]
-        # The tray's window stays usable while a box is up, so its menu opens another one.
-        self.open_about_from_the_tray()
-        boxes = self.wait_about_boxes(2)
-        top_box, under = boxes
-        self.assertEqual(under.hwnd, first.hwnd)
-        self.assertTrue(top_box.enabled)
-        self.assertFalse(under.enabled, "the first box is not disabled while the second runs")
-        self.assertEqual(self.label(top_box, r"^Version ").text, VERSION_LINE)
-
-        self.click_ok(top_box)
-        remaining = self.wait_about_boxes(1)
-        self.assertEqual(remaining[0].hwnd, first.hwnd)
-        wait_until(lambda: self.about_boxes()[0].enabled, timeout=5, message="the first box stayed disabled")
-        self.click_ok(remaining[0])
+        # The tray's window stays usable while a box is up, so its menu can be chosen again.
+        other = s.activate_another_program()
+        try:
+            self.open_about_from_the_tray()
+            wait_until(lambda: (s.foreground_window() or (0,))[0] == first.hwnd, timeout=10,
+                       message="the open about box did not come to the front")
+            self.assertEqual([b.hwnd for b in self.wait_about_boxes(1)], [first.hwnd], "a second box opened")
+            self.assertTrue(self.about_boxes()[0].enabled, "the box waits on a window of its own")
+        finally:
+            other.end()
+        self.click_ok(self.about_boxes()[0])
         self.wait_about_boxes(0)
         self.assertTrue(s.program_running())
-
 
 if __name__ == "__main__":
     unittest.main()

@@ -14,9 +14,6 @@ from harness import (MAIN_CLASS, MOD_CONTROL, MOD_SHIFT, SEMAPHORE_NAME, VK_F8, 
 VK_F9 = 0x78
 VK_SNAPSHOT = 0x2C
 
-TRAY_WINDOW_CLASS = "SnaprillTrayWindow"
-TRAY_CALLBACK = 45140
-NIN_BALLOONUSERCLICK = 0x0405
 KEYBOARD_KEY = r"HKCU\Control Panel\Keyboard"
 SNIPPING_VALUE = "PrintScreenKeyForSnippingEnabled"
 
@@ -79,12 +76,7 @@ class HotKeyFromSettings(unittest.TestCase):
                           message="no balloon came up over the tray icon")
 
     def click_balloon(self):
-        """What the shell sends when the user clicks the balloon (Wine's tray never sends it)."""
-        s = self.session
-        windows = [w.hwnd for w in s.top_windows() if w.cls == TRAY_WINDOW_CLASS]
-        self.assertTrue(windows, "the program has no tray window")
-        for window in windows:
-            s.post_message(window, TRAY_CALLBACK, 0, NIN_BALLOONUSERCLICK)
+        self.session.click_balloon()
 
     def assert_no_capture_on(self, keys, vk, modifiers=0):
         """The keys reach the other program's window, so nobody holds them, the overlay stays away,
@@ -177,6 +169,30 @@ class HotKeyFromSettings(unittest.TestCase):
             self.assertEqual(self.wait_balloon(), [PRINT_SCREEN_TAKEN])
             self.assertEqual(s.setting("HotKey", "CaptureMode"), "CTRL + Print Screen")
         finally:
+            s.reg_delete(KEYBOARD_KEY, SNIPPING_VALUE)
+
+    def test_print_screen_refused_while_windows_keeps_it_is_registered_once_the_switch_goes_off(self):
+        s = self.session
+        # Wine never refuses Print Screen for its switch: another process holding the key plays
+        # Windows' screen tool, and lets go of it when the user turns the switch off, as that tool does.
+        s.reg_add(KEYBOARD_KEY, SNIPPING_VALUE, "1", kind="REG_DWORD")
+        tool = s.hold_hotkey(0, VK_SNAPSHOT)
+        try:
+            self.start_with("[HotKey]\nCaptureMode=Print Screen\n", hotkey=None)
+            self.assertEqual(self.wait_balloon(), [PRINT_SCREEN_TAKEN], "the switch, not the generic refusal")
+            tool.end()
+            wait_until(lambda: s.hotkey_free(0, VK_SNAPSHOT), timeout=10, message="the key stayed held")
+            # The switch goes off: the program takes the key, with no restart.
+            s.reg_add(KEYBOARD_KEY, SNIPPING_VALUE, "0", kind="REG_DWORD")
+            wait_until(lambda: not s.hotkey_free(0, VK_SNAPSHOT), timeout=15,
+                       message="the program did not register Print Screen when the switch went off")
+            self.press("Print")
+            # On again: the program keeps the key.
+            s.reg_add(KEYBOARD_KEY, SNIPPING_VALUE, "1", kind="REG_DWORD")
+            self.press("Print")
+            self.assertEqual(s.setting("HotKey", "CaptureMode"), "Print Screen")
+        finally:
+            tool.end()
             s.reg_delete(KEYBOARD_KEY, SNIPPING_VALUE)
 
     def test_after_the_end_the_combination_is_free_again(self):

@@ -12,7 +12,7 @@ from pathlib import Path
 
 sys.path.insert(0, str(Path(__file__).resolve().parent))
 
-from harness import (APP_CLASS, AUTOSTART_VALUE, MAIN_CLASS, RUN_KEY, WS_EX_TOPMOST,  # noqa: E402
+from harness import (APP_CLASS, AUTOSTART_VALUE, MAIN_CLASS, RUN_KEY, WM_CLOSE, WS_EX_TOPMOST,  # noqa: E402
                      WineSession, screenshot_path, wait_until)
 
 SETTING_CLASS = "TFrmSetting"
@@ -335,23 +335,46 @@ class DialogSession(unittest.TestCase):
         self.click_button(dialog, "Close")
         self.wait_window(SETTING_CLASS, present=False)
 
-    def test_setting_chosen_again_opens_a_second_dialog_on_top(self):
+    def test_setting_again_from_the_tray_or_the_balloon_brings_the_one_dialog_forward_on_the_asked_page(self):
         s = self.session
 
         def dialogs():
-            return [w for w in s.top_windows() if w.cls == SETTING_CLASS and w.visible]
+            return [w.hwnd for w in s.top_windows() if w.cls == SETTING_CLASS and w.visible]
+
+        def page_shown(dialog):
+            """"Hot keys" when the hotkey list shows, "General" when the startup box does."""
+            children = [c for c in s.child_windows(dialog) if c.visible]
+            hot_keys = any(c.cls == "SysListView32" for c in children)
+            general = any(c.cls == "Button" and c.text == "Run on Windows startup" for c in children)
+            return None if hot_keys == general else "Hot keys" if hot_keys else "General"
+
+        def brought_forward(request, page):
+            """Another program takes the activation; the request brings the one dialog back to the
+            front on `page`."""
+            other = s.activate_another_program()
+            try:
+                request()
+                wait_until(lambda: (s.foreground_window() or (0,))[0] == first, timeout=10,
+                           message="the open dialog did not come to the front")
+                wait_until(lambda: page_shown(first) == page, timeout=10, message=f"the dialog is not on {page!r}")
+                self.assertEqual(dialogs(), [first], "a second settings dialog opened")
+                self.assertTrue(next(w for w in s.top_windows() if w.hwnd == first).enabled,
+                                "the dialog waits on a window of its own")
+            finally:
+                other.end()
 
         first = self.open_settings()
-        self.tray_menu("Setting")
-        wait_until(lambda: len(dialogs()) == 2, timeout=10, message="no second settings dialog")
-        second = next(w for w in dialogs() if w.hwnd != first)
-        self.assertTrue(second.enabled)
-        self.assertFalse(next(w for w in dialogs() if w.hwnd == first).enabled, "the first one waits")
-        self.focus("Setting")
-        s.key("Escape")
-        wait_until(lambda: [w.hwnd for w in dialogs()] == [first], timeout=10,
-                   message="the second dialog did not close alone")
-        self.assertTrue(next(w for w in dialogs()).enabled)
+        self.assertEqual(page_shown(first), "General")
+        # The menu asks for the dialog: it comes forward on the page it shows.
+        brought_forward(lambda: self.tray_menu("Setting"), "General")
+        # The balloon asks for "Hot keys".
+        brought_forward(s.click_balloon, "Hot keys")
+        # And the menu leaves it there.
+        brought_forward(lambda: self.tray_menu("Setting"), "Hot keys")
+
+        s.post_message(first, WM_CLOSE)
+        wait_until(lambda: not dialogs(), timeout=10, message="the dialog did not close")
+        self.assertTrue(s.program_running())
 
     def test_the_hot_keys_row_shows_the_stored_text(self):
         s = self.session
@@ -643,6 +666,30 @@ class DialogSession(unittest.TestCase):
             self.assertTrue(s.hotkey_free(0, VK_F8), "the old one is released")
         finally:
             s.reg_delete(KEYBOARD_KEY, SNIPPING_VALUE)
+
+    def test_print_screen_refused_while_windows_keeps_it_names_the_switch_and_the_working_one_stays(self):
+        s = self.session
+        dialog = self.open_settings()
+        shortcut = self.open_change_hotkey(dialog)
+        field = self.child(shortcut, "Edit", enabled=True)
+        s.post_message(field.hwnd, WM_KEYUP, VK_SNAPSHOT, 0xC0000001 | (0x37 << 16))
+        self.wait_new_hotkey(shortcut, "Print Screen")
+        # Wine never refuses the key for its switch: another process holding it plays Windows' tool.
+        s.reg_add(KEYBOARD_KEY, SNIPPING_VALUE, "1", kind="REG_DWORD")
+        tool = s.hold_hotkey(0, VK_SNAPSHOT)
+        try:
+            self.focus("Change hotkey")
+            s.key("Return")
+            caption, texts = self.message_box(dialog)
+            self.assertEqual(caption, "Snaprill")
+            self.assertIn(PRINT_SCREEN_TAKEN, texts)
+            self.assertNotIn("Ошибка регистрации горячих клавиш", texts)
+            self.assertEqual(s.setting("HotKey", "CaptureMode"), None, "nothing stored")
+            self.assertFalse(s.hotkey_free(0, VK_F8), "F8 is registered again")
+        finally:
+            tool.end()
+            s.reg_delete(KEYBOARD_KEY, SNIPPING_VALUE)
+        self.assert_f8_in_force(dialog, stored=False)
 
     def test_the_capture_hotkey_reaches_the_main_window_not_the_field(self):
         s = self.session

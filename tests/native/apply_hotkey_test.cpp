@@ -257,7 +257,7 @@ TEST_F(ApplyHotKeyTest, PrintScreenThatWindowsKeepsForItselfIsStillTakenAndTheUs
                             L"ask print screen", PrintScreenMessage));
     EXPECT_EQ(profile.stored, L"CTRL + Print Screen");
 
-    // Not a word when Windows leaves the key alone, nor for another key, nor for a refused one.
+    // Not a word when Windows leaves the key alone, nor for another key.
     journal.entries.clear();
     printScreen.takenBySystem = false;
     Apply(L"Print Screen");
@@ -269,11 +269,18 @@ TEST_F(ApplyHotKeyTest, PrintScreenThatWindowsKeepsForItselfIsStillTakenAndTheUs
     Apply(L"F8");
     EXPECT_EQ(journal.entries.back(), L"cell 0=F8");
 
-    journal.entries.clear();
-    hotKeys.heldElsewhere = {{0, 44}};
-    Apply(L"Print Screen");
-    EXPECT_EQ(journal.entries.back(), RefusedMessage);
-    ExpectF8Kept();
+    // Refused: F8 stays in force; the switch is named while it is on, since Windows refuses the key
+    // for it, and the generic refusal is told while it is off.
+    struct Case { bool takenBySystem; std::wstring told; };
+    for (const Case& c : {Case{true, PrintScreenMessage}, Case{false, RefusedMessage}}) {
+        journal.entries.clear();
+        hotKeys.heldElsewhere = {{0, 44}};
+        printScreen.takenBySystem = c.takenBySystem;
+        Apply(L"Print Screen");
+        EXPECT_THAT(journal.entries, ElementsAre(L"unregister 170", L"register 170 modifiers=0 key=44",
+                                                 L"register 170 modifiers=0 key=119", L"ask print screen", c.told));
+        ExpectF8Kept();
+    }
 }
 
 TEST_F(ApplyHotKeyTest, AnUnfinishedCombinationIsRejectedBeforeAnythingChanges)

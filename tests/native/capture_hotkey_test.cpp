@@ -86,10 +86,11 @@ TEST(CaptureHotKey, RegistersWhatTheStoredTextYields)
 
 TEST(CaptureHotKey, ARefusedRegistrationIsToldWithTheStoredTextAndReleaseUsesTheSameId)
 {
-    struct Case { std::optional<std::wstring> stored; std::wstring told; };
+    // Print Screen refused while Windows' switch is off: another program holds it.
+    struct Case { std::optional<std::wstring> stored; bool takenBySystem; std::wstring told; };
     const Case cases[] = {
-        {std::nullopt, L"Ошибка регистрации горячих клавиш: F8\nИзменить сочетание можно в окне «Setting»."},
-        {L"CTRL+ALT + Print Screen",
+        {std::nullopt, true, L"Ошибка регистрации горячих клавиш: F8\nИзменить сочетание можно в окне «Setting»."},
+        {L"CTRL+ALT + Print Screen", false,
          L"Ошибка регистрации горячих клавиш: CTRL+ALT + Print Screen\nИзменить сочетание можно в окне «Setting»."},
     };
     for (const auto& c : cases) {
@@ -99,7 +100,7 @@ TEST(CaptureHotKey, ARefusedRegistrationIsToldWithTheStoredTextAndReleaseUsesThe
         RecordingHotKeys hotKeys;
         hotKeys.accept = false;
         StandInPrintScreen printScreen;
-        printScreen.takenBySystem = true;
+        printScreen.takenBySystem = c.takenBySystem;
         EXPECT_EQ(RegisterCaptureHotKey(ini, hotKeys, printScreen), c.told);
         EXPECT_EQ(hotKeys.registered.size(), 1u) << "one attempt";
         UnregisterCaptureHotKey(hotKeys);
@@ -107,23 +108,28 @@ TEST(CaptureHotKey, ARefusedRegistrationIsToldWithTheStoredTextAndReleaseUsesThe
     }
 }
 
-TEST(CaptureHotKey, PrintScreenThatWindowsKeepsForItselfIsRegisteredAndTheSwitchIsNamed)
+TEST(CaptureHotKey, PrintScreenThatWindowsKeepsForItselfIsRegisteredOrRefusedAndTheSwitchIsNamed)
 {
     const std::wstring switchText = L"Windows отдаёт клавишу Print Screen своему инструменту для снимков экрана. "
                                     L"Переключатель находится в параметрах Windows: «Специальные возможности» > "
                                     L"«Клавиатура».";
-    struct Case { std::wstring stored; bool takenBySystem; std::optional<std::wstring> told; Registration made; };
+    // Windows may take the registration all the same or refuse it outright: the switch is named
+    // either way.
+    struct Case { std::wstring stored; bool takenBySystem; bool accepted; std::optional<std::wstring> told; Registration made; };
     const Case cases[] = {
-        {L"Print Screen", true, switchText, {170, 0, 44}},
-        {L"CTRL + Print Screen", true, switchText, {170, 2, 44}},
-        {L"Print Screen", false, std::nullopt, {170, 0, 44}},
-        {L"CTRL + F8", true, std::nullopt, {170, 2, 119}},
+        {L"Print Screen", true, true, switchText, {170, 0, 44}},
+        {L"CTRL + Print Screen", true, true, switchText, {170, 2, 44}},
+        {L"Print Screen", true, false, switchText, {170, 0, 44}},
+        {L"CTRL + Print Screen", true, false, switchText, {170, 2, 44}},
+        {L"Print Screen", false, true, std::nullopt, {170, 0, 44}},
+        {L"CTRL + F8", true, true, std::nullopt, {170, 2, 119}},
     };
     for (const auto& c : cases) {
         OneKeyProfile profile;
         profile.stored = c.stored;
         TIniFile ini(profile, L"C:\\x\\Setting.ini");
         RecordingHotKeys hotKeys;
+        hotKeys.accept = c.accepted;
         StandInPrintScreen printScreen;
         printScreen.takenBySystem = c.takenBySystem;
         EXPECT_EQ(RegisterCaptureHotKey(ini, hotKeys, printScreen), c.told) << testing::PrintToString(c.stored);

@@ -307,7 +307,9 @@ TEST_F(AboutBox, RunsModallyWithTheVersionOfTheRunningFileAndIsGoneAfterwards)
     // This test program carries no version resource, so the zeroed record is what shows.
     VersionLineSeen::text.clear();
     ::SetTimer(nullptr, 0, 50, &VersionLineSeen::Look);
-    RunAboutBox(Application::Instance().OwnerWindow());
+    OpenForm<TAboutBox> open;
+    RunAboutBox(Application::Instance().OwnerWindow(), open);
+    EXPECT_EQ(open.Get(), nullptr) << "the box is not held as open after its run";
     EXPECT_EQ(VersionLineSeen::text, L"Version 0.0.0  Build 0 ");
     EXPECT_TRUE(AboutBoxes().empty());
 }

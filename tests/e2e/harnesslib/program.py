@@ -27,6 +27,11 @@ SETTINGS_FILE = "Setting.ini"
 RUN_KEY = r"HKLM\Software\Microsoft\Windows\CurrentVersion\Run"
 AUTOSTART_VALUE = "Snaprill"
 DEFAULT_INSTALL_FOLDER = r"Program Files\Snaprill Test"
+# The tray icon's hidden window and its callback message; the shell's notification of a click on
+# the balloon (Wine's tray never sends it, so the tests do).
+TRAY_WINDOW_CLASS = "SnaprillTrayWindow"
+TRAY_CALLBACK = 45140
+NIN_BALLOONUSERCLICK = 0x0405
 
 
 def project_version() -> tuple[int, int, int, int]:
@@ -266,6 +271,14 @@ class ProgramControl:
         if self.overlay_visible():
             self.press_in_overlay("Escape", "Escape")
             self.wait_overlay(False)
+
+    def click_balloon(self) -> None:
+        """What the shell sends when the user clicks the program's balloon."""
+        windows = [w.hwnd for w in self.top_windows() if w.cls == TRAY_WINDOW_CLASS]
+        if not windows:
+            raise HarnessError("the program has no tray window")
+        for window in windows:
+            self.post_message(window, TRAY_CALLBACK, 0, NIN_BALLOONUSERCLICK)
 
     def show_frozen_overlay(self, key: str = "F8") -> Image:
         """Presses the capture key in another program and waits until the overlay shows the frozen
