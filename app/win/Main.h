@@ -6,6 +6,7 @@
 #include "app/CaptureTrigger.h"
 #include "app/OverlaySelection.h"
 #include "hotkeys/win/Win32PrintScreenRouting.h"
+#include "platform/win/ClipboardPngOwner.h"
 #include "platform/win/ComposedFrame.h"
 #include "platform/win/Form.h"
 #include "platform/win/PictureControl.h"
@@ -109,6 +110,9 @@ private:
     Win32ProfileService profileService_;
     Win32PrintScreenRouting printScreen_;
     std::unique_ptr<TIniFile> IniFile_;
+    // The owner of the captures on the clipboard, made at the first capture; its end makes the PNG
+    // of a capture still there.
+    std::unique_ptr<ClipboardPngOwner> clipboardOwner_;
 };
 
 } // namespace snaprill::win

@@ -1,7 +1,11 @@
 #include "platform/win/Clipboard.h"
 
 #include "platform/ClipboardOpening.h"
+#include "platform/DelayedPng.h"
 #include "platform/win/SystemError.h"
+
+#include <new>
+#include <optional>
 
 namespace snaprill::win {
 namespace {
@@ -35,19 +39,50 @@ void Put(UINT format, HANDLE data)
         ThrowLastError();
 }
 
+void Copy(GrabbedBitmap&& bitmap, HWND owner, ClipboardPngOwner* pngOwner, std::optional<KeptImage> kept)
+{
+    OpenClipboardScope clipboard(owner);
+    // Tells the owner of what was there before (this program's own last capture too) to let go.
+    ::EmptyClipboard();
+    for (const CaptureFormat format : CaptureFormats(bitmap.palette.get() != nullptr, kept.has_value())) {
+        switch (format) {
+        case CaptureFormat::Bitmap:
+            Put(CF_BITMAP, bitmap.bitmap.get());
+            bitmap.bitmap.release(); // the clipboard's now
+            break;
+        case CaptureFormat::Palette:
+            // The palette only helps palette displays read the bitmap. A system that refuses it
+            // (Wine refuses the empty palette of a true-colour display) must not turn the capture
+            // into an error: the image is on the clipboard already.
+            if (::SetClipboardData(CF_PALETTE, bitmap.palette.get()))
+                bitmap.palette.release();
+            break;
+        case CaptureFormat::Png:
+            pngOwner->Announce(std::move(*kept));
+            break;
+        }
+    }
+}
+
 } // namespace
 
 void CopyToClipboard(GrabbedBitmap&& bitmap, HWND owner)
 {
-    OpenClipboardScope clipboard(owner);
-    ::EmptyClipboard();
-    Put(CF_BITMAP, bitmap.bitmap.get());
-    bitmap.bitmap.release(); // the clipboard's now
-    // The palette only helps palette displays read the bitmap. A system that refuses it (Wine
-    // refuses the empty palette of a true-colour display) must not turn the capture into an
-    // error: the image is on the clipboard already.
-    if (bitmap.palette && ::SetClipboardData(CF_PALETTE, bitmap.palette.get()))
-        bitmap.palette.release();
+    Copy(std::move(bitmap), owner, nullptr, std::nullopt);
+}
+
+void CopyToClipboard(GrabbedBitmap&& bitmap, ClipboardPngOwner& owner)
+{
+    // Copied before the clipboard is opened, so that other programs wait for it no longer than today.
+    std::optional<KeptImage> kept;
+    try {
+        kept = KeepPixelsOf(bitmap);
+    } catch (const Error&) {
+        ::OutputDebugStringW(L"Snaprill: the capture's pixels could not be kept for its PNG\n");
+    } catch (const std::bad_alloc&) {
+        ::OutputDebugStringW(L"Snaprill: no memory to keep the capture's pixels for its PNG\n");
+    }
+    Copy(std::move(bitmap), owner.Window(), &owner, std::move(kept));
 }
 
 } // namespace snaprill::win

@@ -10,7 +10,8 @@ from pathlib import Path
 
 sys.path.insert(0, str(Path(__file__).resolve().parent))
 
-from harness import COVER_WINDOW_COLOUR, MAIN_CLASS, WineSession, screenshot_path, wait_until  # noqa: E402
+from harness import (COVER_WINDOW_COLOUR, MAIN_CLASS, WineSession, decode_png, png_chunks,  # noqa: E402
+                     screenshot_path, wait_until)
 
 WM_MOUSEMOVE = 0x0200
 WM_LBUTTONDOWN = 0x0201
@@ -61,6 +62,19 @@ def cursor_file_image(path):
     covered = {(x, y): (255, 255, 255) if bit(xor, x, y) else (0, 0, 0)
                for y in range(height) for x in range(width) if not bit(mask, x, y)}
     return width, height, (hot_x, hot_y), covered
+
+
+# Chunks that make a reader change the colours it shows.
+COLOUR_CHUNKS = {b"gAMA", b"cHRM", b"iCCP", b"sRGB"}
+
+
+def assert_plain_rgb_png(test, png, size):
+    """An 8-bit RGB PNG of `size` (no alpha, no palette), without a colour-changing chunk."""
+    chunks = png_chunks(png)
+    width, height, depth, colour_type = struct.unpack_from(">IIBB", chunks[0][1])
+    test.assertEqual((width, height), size)
+    test.assertEqual((depth, colour_type), (8, 2), "not 8-bit RGB without alpha")
+    test.assertEqual({kind for kind, _body in chunks} & COLOUR_CHUNKS, set())
 
 
 def shown_pointer(image):
@@ -125,6 +139,21 @@ class CaptureSession(unittest.TestCase):
                 image = s.wait_clipboard_image()
                 self.assertEqual(image.size, (100, 50))
                 self.assertEqual(image, before.crop(10, 10, 110, 60), "the image is not the frozen rectangle")
+
+    def test_a_capture_offers_a_png_with_the_framed_pixels_beside_the_bitmap(self):
+        s = self.session
+        before = self.show_overlay()
+        self.finish_frame((30, 20), (250, 165))
+        self.confirm()
+        bitmap = s.wait_clipboard_image()
+        self.assertIn("image/png", s.clipboard_targets())
+        png = s.clipboard_png()
+        self.assertIsNotNone(png, "X offered image/png but gave nothing")
+        assert_plain_rgb_png(self, png, (220, 145))
+        self.assertEqual(decode_png(png), before.crop(30, 20, 250, 165), "the PNG is not the frozen rectangle")
+        self.assertEqual(decode_png(png), bitmap)
+        # Read again, it is the same file: the PNG made once, not again and again for each paste.
+        self.assertEqual(s.clipboard_png(), png)
 
     def frame_around(self, left, top, right, bottom):
         """Drags a frame from the top left to the bottom right corner along its top and right edges,
