@@ -455,6 +455,28 @@ class CaptureSession(unittest.TestCase):
         self.assertEqual(s.wait_clipboard_image(), before.crop(40, 40, 140, 100))
 
 
+class PngAfterTheEnd(unittest.TestCase):
+    """The PNG of a capture that no program has asked for yet is made when the program ends."""
+
+    def test_after_close_from_the_tray_the_png_still_reads_the_framed_pixels(self):
+        with WineSession() as s:
+            s.start_program()
+            s.start_focus_window()
+            before = s.show_frozen_overlay()
+            s.drag(60, 40, 300, 210, steps=10)
+            s.click_at(600, 500)
+            s.wait_overlay(False)
+            self.assertIn("image/png", wait_until(s.clipboard_targets, timeout=10, interval=0.1))
+            s.choose_tray_item("Close")
+            self.assertEqual(s.wait_program_exit(timeout=30), 0, "the program did not end on Close")
+            png = s.clipboard_png()
+            self.assertIsNotNone(png, "image/png went with the program")
+            assert_plain_rgb_png(self, png, (240, 170))
+            framed = before.crop(60, 40, 300, 210)
+            self.assertEqual(decode_png(png), framed)
+            self.assertEqual(s.wait_clipboard_image(), framed, "the bitmap went with the program")
+
+
 class StartUpSession(unittest.TestCase):
 
     def test_start_is_invisible_single_instance_and_close_frees_the_marker(self):
