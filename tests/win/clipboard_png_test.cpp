@@ -20,6 +20,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace snaprill::win {
@@ -65,12 +66,21 @@ struct Seen {
     std::vector<std::wstring> debugLines;
     std::atomic<int> encodes{0};
     std::atomic<bool> failEncodes{false};
+    // When set, an encode signals `encoding` and waits for `release` (10 s at most).
+    HANDLE encoding = nullptr;
+    HANDLE release = nullptr;
+    std::atomic<DWORD> encoderThread{0};
 };
 Seen* seen = nullptr;
 
 std::vector<std::uint8_t> CountingEncoder(const KeptImage& image)
 {
     ++seen->encodes;
+    seen->encoderThread = ::GetCurrentThreadId();
+    if (seen->encoding) {
+        ::SetEvent(seen->encoding);
+        ::WaitForSingleObject(seen->release, 10000);
+    }
     if (seen->failEncodes)
         throw Error(L"the stand-in encoder fails");
     return EncodePng(image);
@@ -294,6 +304,51 @@ TEST_F(ClipboardPng, AnotherProgramsContentIsLeftAloneAtTheEnd)
     EXPECT_EQ(std::wstring(kept ? kept : L""), text);
     ::GlobalUnlock(::GetClipboardData(CF_UNICODETEXT));
     ::CloseClipboard();
+}
+
+TEST_F(ClipboardPng, APasteWaitsOnTheOwnersThreadWhileTheCapturingThreadAnswersItsMessages)
+{
+    UniqueKernelHandle encoding(::CreateEventW(nullptr, TRUE, FALSE, nullptr));
+    UniqueKernelHandle release(::CreateEventW(nullptr, TRUE, FALSE, nullptr));
+    seen->encoding = encoding.get();
+    seen->release = release.get();
+    const Rect rect{0, 0, 64, 48};
+    Capture(rect);
+
+    std::optional<std::vector<std::uint8_t>> pasted;
+    std::atomic<bool> pasteDone{false};
+    std::thread paste([&] {
+        pasted = ReadClipboardPng();
+        pasteDone = true;
+    });
+    ASSERT_EQ(::WaitForSingleObject(encoding.get(), 10000), WAIT_OBJECT_0) << "the paste did not ask for the PNG";
+    EXPECT_NE(seen->encoderThread, ::GetCurrentThreadId()) << "the encode runs on the capturing thread";
+
+    // While the paste waits in the encoder, a window of the capturing thread (the program's hotkey
+    // and overlay) still answers a message sent to it, as this thread pumps its messages.
+    UniqueWindow window(::CreateWindowExW(0, L"STATIC", L"", WS_POPUP, 0, 0, 0, 0, HWND_MESSAGE, nullptr, nullptr, nullptr));
+    ASSERT_TRUE(window);
+    std::atomic<bool> answered{false};
+    UniqueKernelHandle asked(::CreateEventW(nullptr, TRUE, FALSE, nullptr));
+    std::thread sender([&] {
+        DWORD_PTR result = 0;
+        answered = ::SendMessageTimeoutW(window.get(), WM_NULL, 0, 0, SMTO_NORMAL, 5000, &result) != 0;
+        ::SetEvent(asked.get());
+    });
+    const HANDLE waits[] = {asked.get()};
+    while (::MsgWaitForMultipleObjects(1, waits, FALSE, 10000, QS_ALLINPUT) == WAIT_OBJECT_0 + 1) {
+        MSG message;
+        while (::PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE))
+            ::DispatchMessageW(&message);
+    }
+    sender.join();
+    EXPECT_TRUE(answered) << "the capturing thread did not answer while the paste waited";
+    EXPECT_FALSE(pasteDone) << "the paste did not wait for the encode";
+
+    ::SetEvent(release.get());
+    paste.join();
+    ASSERT_TRUE(pasted);
+    ExpectFramedPixels(*pasted, rect);
 }
 
 BOOL CALLBACK CountDialogs(HWND window, LPARAM count) noexcept
