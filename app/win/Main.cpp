@@ -213,6 +213,9 @@ void TFrmMain::CopyRectToClipboard(const Rect& rect)
     if (!clipboardOwner_)
         clipboardOwner_ = std::make_unique<ClipboardPngOwner>();
     CopyToClipboard(CopyRectFromDc(Img.PictureDc(), rect, blit_), *clipboardOwner_);
+    // The capture is on the clipboard and the overlay hides next: its frozen picture goes to the
+    // clipboard's owner, which copies the rectangle out of it for the PNG and frees it.
+    clipboardOwner_->KeepFrom(Img.TakePicture(), rect);
 }
 
 Rect TFrmMain::PictureBounds() const

@@ -39,12 +39,13 @@ void Put(UINT format, HANDLE data)
         ThrowLastError();
 }
 
-void Copy(GrabbedBitmap&& bitmap, HWND owner, ClipboardPngOwner* pngOwner, std::optional<KeptImage> kept)
+// The bitmap and its palette, and the PNG announced beside them when there is an owner to make it.
+void Copy(GrabbedBitmap&& bitmap, HWND owner, ClipboardPngOwner* pngOwner)
 {
     OpenClipboardScope clipboard(owner);
     // Tells the owner of what was there before (this program's own last capture too) to let go.
     ::EmptyClipboard();
-    for (const CaptureFormat format : CaptureFormats(bitmap.palette.get() != nullptr, kept.has_value())) {
+    for (const CaptureFormat format : CaptureFormats(bitmap.palette.get() != nullptr, pngOwner != nullptr)) {
         switch (format) {
         case CaptureFormat::Bitmap:
             Put(CF_BITMAP, bitmap.bitmap.get());
@@ -58,7 +59,7 @@ void Copy(GrabbedBitmap&& bitmap, HWND owner, ClipboardPngOwner* pngOwner, std::
                 bitmap.palette.release();
             break;
         case CaptureFormat::Png:
-            pngOwner->Announce(std::move(*kept));
+            pngOwner->Announce();
             break;
         }
     }
@@ -68,21 +69,12 @@ void Copy(GrabbedBitmap&& bitmap, HWND owner, ClipboardPngOwner* pngOwner, std::
 
 void CopyToClipboard(GrabbedBitmap&& bitmap, HWND owner)
 {
-    Copy(std::move(bitmap), owner, nullptr, std::nullopt);
+    Copy(std::move(bitmap), owner, nullptr);
 }
 
 void CopyToClipboard(GrabbedBitmap&& bitmap, ClipboardPngOwner& owner)
 {
-    // Copied before the clipboard is opened, so that other programs wait for it no longer than today.
-    std::optional<KeptImage> kept;
-    try {
-        kept = KeepPixelsOf(bitmap);
-    } catch (const Error&) {
-        ::OutputDebugStringW(L"Snaprill: the capture's pixels could not be kept for its PNG\n");
-    } catch (const std::bad_alloc&) {
-        ::OutputDebugStringW(L"Snaprill: no memory to keep the capture's pixels for its PNG\n");
-    }
-    Copy(std::move(bitmap), owner.Window(), &owner, std::move(kept));
+    Copy(std::move(bitmap), owner.Window(), &owner);
 }
 
 } // namespace snaprill::win

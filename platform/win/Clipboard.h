@@ -10,9 +10,8 @@ namespace snaprill::win {
 // second for another program that holds it: "Cannot open clipboard" when it holds on longer.
 void CopyToClipboard(GrabbedBitmap&& bitmap, HWND owner);
 
-// The same with the owner's window, and the PNG announced beside them, made by the owner from a
-// copy of the bitmap's pixels when a program asks for it. Pixels that cannot be copied (no memory
-// for a very large capture) leave the capture as the bitmap alone, told to the debug output.
+// The same with the owner's window, and the PNG announced beside the bitmap and palette, made by
+// the owner when a program asks for it from the copy handed over afterwards (KeepFrom).
 void CopyToClipboard(GrabbedBitmap&& bitmap, ClipboardPngOwner& owner);
 
 } // namespace snaprill::win

@@ -6,6 +6,7 @@
 #include "platform/win/WicPng.h"
 
 #include <cstring>
+#include <new>
 #include <optional>
 #include <string>
 
@@ -20,9 +21,10 @@ UINT PngClipboardFormat() noexcept
 namespace {
 
 // Private messages of the owner window, sent from the program's thread.
-constexpr UINT KeepMessage = WM_APP + 1;         // lParam: the KeptImage to move in
-constexpr UINT RenderBeforeEndMessage = WM_APP + 2;
-constexpr UINT EndMessage = WM_APP + 3;
+constexpr UINT AnnouncedMessage = WM_APP + 1; // a capture's PNG is on the clipboard without data
+constexpr UINT CopyOutMessage = WM_APP + 2;   // a frozen picture was handed over
+constexpr UINT RenderBeforeEndMessage = WM_APP + 3;
+constexpr UINT EndMessage = WM_APP + 4;
 
 constexpr wchar_t WindowClass[] = L"SnaprillClipboardOwner";
 
@@ -60,7 +62,8 @@ public:
         : encoder_(encoder ? encoder : &EncodePng), debugOutput_(debugOutput ? debugOutput : &::OutputDebugStringW)
     {
         UniqueKernelHandle ready(::CreateEventW(nullptr, TRUE, FALSE, nullptr));
-        if (!ready)
+        handedOver_.reset(::CreateEventW(nullptr, FALSE, FALSE, nullptr));
+        if (!ready || !handedOver_)
             ThrowLastError();
         ready_ = ready.get();
         thread_.reset(::CreateThread(nullptr, 0, &Thread::Run, this, 0, nullptr));
@@ -84,7 +87,23 @@ public:
 
     HWND Window() const noexcept { return window_; }
     bool Pending() const noexcept { return pending_; }
+    bool HoldsPicture() const noexcept
+    {
+        const HandOverLock guard(handOverLock_);
+        return handOver_.has_value();
+    }
     void Tell(const wchar_t* line) const noexcept { debugOutput_(line); }
+
+    // On the capturing thread: the frozen picture handed over, and this thread woken to copy from it.
+    void HandOver(GrabbedBitmap&& picture, const Rect& rect) noexcept
+    {
+        {
+            const HandOverLock guard(handOverLock_);
+            handOver_.emplace(HandOverSlot{std::move(picture), rect});
+        }
+        ::SetEvent(handedOver_.get());
+        ::PostMessageW(window_, CopyOutMessage, 0, 0);
+    }
 
 private:
     static DWORD WINAPI Run(void* self) noexcept { return static_cast<Thread*>(self)->Loop(); }
@@ -134,21 +153,23 @@ private:
         case WM_RENDERFORMAT:
             if (static_cast<UINT>(wParam) == PngClipboardFormat())
                 rule_.RenderRequested();
-            return 0;
+            break;
         case WM_RENDERALLFORMATS:
         case RenderBeforeEndMessage:
             rule_.RenderBeforeEnd();
-            pending_ = rule_.Pending();
-            return 0;
+            break;
         case WM_DESTROYCLIPBOARD:
             rule_.ClipboardEmptied();
-            pending_ = rule_.Pending();
-            return 0;
-        case KeepMessage:
-            kept_ = std::move(*reinterpret_cast<KeptImage*>(lParam));
+            break;
+        case AnnouncedMessage:
+            // The copy to make the PNG from follows with the frozen picture.
+            kept_.reset();
+            awaitingPicture_ = true;
             rule_.Announced();
-            pending_ = rule_.Pending();
-            return 0;
+            break;
+        case CopyOutMessage:
+            CopyOut(0);
+            break;
         case EndMessage:
             ::DestroyWindow(window);
             return 0;
@@ -158,13 +179,48 @@ private:
         default:
             return ::DefWindowProcW(window, message, wParam, lParam);
         }
+        pending_ = rule_.Pending();
+        return 0;
+    }
+
+    // Takes the frozen picture handed over, waiting for it up to `wait` ms, copies the captured
+    // rectangle out of it while that capture's PNG is still to be made, and frees it.
+    void CopyOut(DWORD wait) noexcept
+    {
+        std::optional<HandOverSlot> slot;
+        if (awaitingPicture_ && wait > 0)
+            ::WaitForSingleObject(handedOver_.get(), wait);
+        {
+            const HandOverLock guard(handOverLock_);
+            slot.swap(handOver_);
+        }
+        if (!slot)
+            return;
+        awaitingPicture_ = false;
+        if (!rule_.Pending())
+            return; // the clipboard changed meanwhile: nothing to keep
+        try {
+            WindowDc screen(nullptr);
+            UniqueMemoryDc dc(::CreateCompatibleDC(screen.get()));
+            if (!dc)
+                ThrowLastError();
+            const SelectedObject selected(dc.get(), slot->picture.bitmap.get());
+            kept_ = CopyRectFromDc(dc.get(), slot->rect);
+        } catch (const std::bad_alloc&) {
+            Tell(L"Snaprill: no memory to keep a copy of the capture for its PNG\n");
+        } catch (...) {
+            Tell(L"Snaprill: no copy of the capture could be kept for its PNG\n");
+        }
     }
 
     // DelayedPngPort, on this thread
     std::vector<std::uint8_t> EncodeKeptCopy() override
     {
+        // A paste right after the click may come before the frozen picture: it is on its way.
         if (!kept_)
-            throw Error(L"No image is kept");
+            CopyOut(HandOverPatience);
+        if (!kept_)
+            throw Error(L"No copy of the capture is kept");
         return encoder_(*kept_);
     }
     void PutPng(std::vector<std::uint8_t> png) override
@@ -174,11 +230,7 @@ private:
             ThrowLastError();
         block.release(); // the clipboard's now
     }
-    void FreeKeptCopy() noexcept override
-    {
-        kept_.reset();
-        pending_ = false;
-    }
+    void FreeKeptCopy() noexcept override { kept_.reset(); }
     void OpenClipboard() override
     {
         OwnerOpening opening(window_);
@@ -188,11 +240,37 @@ private:
     bool OwnsClipboard() noexcept override { return ::GetClipboardOwner() == window_; }
     void DebugOutput(const std::wstring& line) override { debugOutput_((line + L"\n").c_str()); }
 
+    // How long a paste waits for the frozen picture of a capture whose PNG is announced: the
+    // capturing thread hands it over right after closing the clipboard.
+    static constexpr DWORD HandOverPatience = 5000;
+
+    class HandOverLock {
+    public:
+        explicit HandOverLock(SRWLOCK& lock) noexcept : lock_(lock) { ::AcquireSRWLockExclusive(&lock_); }
+        ~HandOverLock() { ::ReleaseSRWLockExclusive(&lock_); }
+        HandOverLock(const HandOverLock&) = delete;
+        HandOverLock& operator=(const HandOverLock&) = delete;
+
+    private:
+        SRWLOCK& lock_;
+    };
+
+    struct HandOverSlot {
+        GrabbedBitmap picture;
+        Rect rect;
+    };
+
     Encoder encoder_;
     DebugSink debugOutput_;
     DelayedPng rule_{*this};
-    std::optional<KeptImage> kept_;
-    // Read by the program's thread; written only while it waits in SendMessage for this one.
+    std::optional<GrabbedBitmap> kept_;
+    bool awaitingPicture_ = false;
+    // Written by the capturing thread, taken by this one.
+    // A slim lock of the system's: the standard library's mutex would bring its own throwers.
+    mutable SRWLOCK handOverLock_ = SRWLOCK_INIT;
+    std::optional<HandOverSlot> handOver_;
+    UniqueKernelHandle handedOver_;
+    // Read by the capturing thread (tests); written only while it waits in SendMessage for this one.
     bool pending_ = false;
     HANDLE ready_ = nullptr;
     DWORD startError_ = 0;
@@ -217,7 +295,12 @@ bool ClipboardPngOwner::Pending() const noexcept
     return thread_->Pending();
 }
 
-void ClipboardPngOwner::Announce(KeptImage image) noexcept
+bool ClipboardPngOwner::HoldsPicture() const noexcept
+{
+    return thread_->HoldsPicture();
+}
+
+void ClipboardPngOwner::Announce() noexcept
 {
     // Delayed rendering: no data now, WM_RENDERFORMAT to this window when a program asks for it.
     // Without data there is no handle to return, so success shows as the format being there.
@@ -226,8 +309,13 @@ void ClipboardPngOwner::Announce(KeptImage image) noexcept
         thread_->Tell(L"Snaprill: the system refused to take the PNG announced for the clipboard\n");
         return;
     }
-    // Moved in while the clipboard is still closed to every other program.
-    ::SendMessageW(Window(), KeepMessage, 0, reinterpret_cast<LPARAM>(&image));
+    // Told while the clipboard is still closed to every other program.
+    ::SendMessageW(Window(), AnnouncedMessage, 0, 0);
+}
+
+void ClipboardPngOwner::KeepFrom(GrabbedBitmap&& picture, const Rect& rect) noexcept
+{
+    thread_->HandOver(std::move(picture), rect);
 }
 
 void ClipboardPngOwner::RenderBeforeEnd() noexcept

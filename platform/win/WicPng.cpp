@@ -3,12 +3,14 @@
 #include "common/Error.h"
 #include "platform/PngChunks.h"
 #include "platform/win/ComPtr.h"
+#include "platform/win/BitmapRows.h"
 #include "platform/win/SystemError.h"
 #include "platform/win/SystemLibrary.h"
 
 #include <objbase.h>
 #include <wincodec.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 
@@ -124,7 +126,7 @@ std::vector<std::uint8_t> StreamBytes(const ComFunctions& functions, IStream* st
 
 } // namespace
 
-std::vector<std::uint8_t> EncodePng(const KeptImage& image)
+std::vector<std::uint8_t> EncodePng(const GrabbedBitmap& image)
 {
     const ComFunctions& functions = Functions();
     ComScope com(functions);
@@ -146,9 +148,18 @@ std::vector<std::uint8_t> EncodePng(const KeptImage& image)
     Check(frame->SetPixelFormat(&format), L"the PNG pixel format");
     if (format != Bgr24)
         throw Error(L"The PNG encoder does not take 24-bit pixels");
-    Check(frame->WritePixels(static_cast<UINT>(image.height), static_cast<UINT>(image.stride),
-                             static_cast<UINT>(image.pixels.size()), const_cast<BYTE*>(image.pixels.data())),
-          L"the PNG pixels");
+    // A band of rows at a time, read out of the bitmap as the encoder takes them: no second copy of
+    // the whole image is made.
+    constexpr int BandRows = 64;
+    BitmapRows rows(image);
+    std::vector<std::uint8_t> band(rows.Stride() * BandRows);
+    for (int top = 0; top < image.height; top += BandRows) {
+        const int count = std::min(BandRows, image.height - top);
+        rows.Read(top, count, band.data());
+        Check(frame->WritePixels(static_cast<UINT>(count), static_cast<UINT>(rows.Stride()),
+                                 static_cast<UINT>(rows.Stride() * static_cast<std::size_t>(count)), band.data()),
+              L"the PNG pixels");
+    }
     Check(frame->Commit(), L"the PNG frame");
     Check(encoder->Commit(), L"the PNG file");
 

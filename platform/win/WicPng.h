@@ -1,6 +1,6 @@
 #pragma once
-// A PNG file of kept pixels, made by the system's own imaging component (windowscodecs.dll).
-#include "platform/win/KeptImage.h"
+// A PNG file of a bitmap's pixels, made by the system's own imaging component (windowscodecs.dll).
+#include "platform/win/ScreenGrab.h"
 
 #include <cstdint>
 #include <vector>
@@ -11,6 +11,6 @@ namespace snaprill::win {
 // initialised on the calling thread for the encode alone, and windowscodecs.dll and ole32.dll are
 // loaded from the system folder at the first encode, never at start. Throws Error with the system's
 // text for what failed.
-std::vector<std::uint8_t> EncodePng(const KeptImage& image);
+std::vector<std::uint8_t> EncodePng(const GrabbedBitmap& image);
 
 } // namespace snaprill::win

@@ -36,19 +36,20 @@ std::uint32_t Pattern(int x, int y)
 // A memory DC with a 32-bit DIB section whose every pixel is distinct.
 class Canvas {
 public:
-    Canvas()
+    explicit Canvas(int width = Side, int height = Side)
     {
         BITMAPINFO info{};
-        info.bmiHeader = BITMAPINFOHEADER{.biSize = sizeof(BITMAPINFOHEADER), .biWidth = Side, .biHeight = -Side,
+        info.bmiHeader = BITMAPINFOHEADER{.biSize = sizeof(BITMAPINFOHEADER), .biWidth = width, .biHeight = -height,
                                           .biPlanes = 1, .biBitCount = 32, .biCompression = BI_RGB};
         void* bits = nullptr;
         bitmap_.reset(::CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0));
         dc_.reset(::CreateCompatibleDC(nullptr));
         previous_ = ::SelectObject(dc_.get(), bitmap_.get());
         auto* pixels = static_cast<std::uint32_t*>(bits);
-        for (int y = 0; y < Side; ++y)
-            for (int x = 0; x < Side; ++x)
-                pixels[y * Side + x] = Pattern(x, y);
+        // The unused fourth byte set too: it must not reach the file as alpha.
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x)
+                pixels[static_cast<std::size_t>(y) * width + x] = Pattern(x, y) | 0x5A000000u;
         ::GdiFlush();
     }
     ~Canvas() { ::SelectObject(dc_.get(), previous_); }
@@ -73,7 +74,7 @@ struct Seen {
 };
 Seen* seen = nullptr;
 
-std::vector<std::uint8_t> CountingEncoder(const KeptImage& image)
+std::vector<std::uint8_t> CountingEncoder(const GrabbedBitmap& image)
 {
     ++seen->encodes;
     seen->encoderThread = ::GetCurrentThreadId();
@@ -179,8 +180,13 @@ protected:
         ::CoUninitialize();
     }
 
-    // Frames `rect` of the canvas as a capture does.
-    void Capture(const Rect& rect) { CopyToClipboard(CopyRectFromDc(canvas_.Dc(), rect), *owner_); }
+    // Frames `rect` of the canvas as a capture does: the bitmap to the clipboard, then a frozen
+    // picture of the whole canvas to the owner.
+    void Capture(const Rect& rect)
+    {
+        CopyToClipboard(CopyRectFromDc(canvas_.Dc(), rect), *owner_);
+        owner_->KeepFrom(CopyRectFromDc(canvas_.Dc(), Rect{0, 0, Side, Side}), rect);
+    }
 
     // The file is the framed pixels exactly, as 8-bit RGB without alpha and without a chunk that
     // changes the colours.
@@ -215,7 +221,7 @@ protected:
 
 TEST_F(ClipboardPng, IsAnnouncedWithoutDataAfterTheBitmapAndMadeOnceWhenAProgramAsks)
 {
-    // 37 columns: rows of 111 bytes, padded in the kept copy.
+    // 37 columns: rows of 111 bytes, padded to 112 for the encoder.
     const Rect rect{11, 7, 48, 30};
     Capture(rect);
     const std::vector<UINT> formats = ClipboardFormatsInOrder();
@@ -225,6 +231,11 @@ TEST_F(ClipboardPng, IsAnnouncedWithoutDataAfterTheBitmapAndMadeOnceWhenAProgram
     EXPECT_EQ(::GetClipboardOwner(), owner_->Window());
     EXPECT_EQ(seen->encodes, 0) << "encoded before anyone asked";
     EXPECT_TRUE(owner_->Pending());
+    // The frozen picture handed over goes once the rectangle is copied out of it.
+    const ULONGLONG deadline = ::GetTickCount64() + 10000;
+    while (owner_->HoldsPicture() && ::GetTickCount64() < deadline)
+        ::Sleep(5);
+    EXPECT_FALSE(owner_->HoldsPicture()) << "the whole frozen picture is still held";
 
     const auto png = ReadClipboardPng();
     ASSERT_TRUE(png) << "no data arrived on request";
@@ -384,29 +395,20 @@ TEST_F(ClipboardPng, AFailedEncoderLeavesTheBitmapAndNoPngDataAndTellsTheDebugOu
     EXPECT_EQ(readings::ClipboardBitmapSize(), std::make_pair(rect.width(), rect.height()));
 }
 
-TEST(WicPng, LargeImagesKeepEveryPixel)
+TEST(WicPng, ABitmapOfTwoLargeMonitorsKeepsEveryPixel)
 {
-    // The size of two 3840-pixel monitors side by side, with a pattern that no filter makes trivial.
-    KeptImage image;
-    image.width = 7680;
-    image.height = 2160;
-    image.stride = image.width * 3;
-    image.pixels.resize(static_cast<std::size_t>(image.stride) * image.height);
-    for (std::size_t i = 0; i < image.pixels.size(); ++i)
-        image.pixels[i] = static_cast<std::uint8_t>((i * 2654435761u) >> 13);
+    // The size of two 3840-pixel monitors side by side: 34 bands of rows, the last one short.
+    const Canvas canvas(7680, 2160);
+    const GrabbedBitmap image = CopyRectFromDc(canvas.Dc(), Rect{0, 0, 7680, 2160});
     ASSERT_TRUE(SUCCEEDED(::CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED)));
     const std::vector<std::uint8_t> png = EncodePng(image);
     const auto decoded = DecodeWithSystem(png);
+    ::CoUninitialize();
     ASSERT_TRUE(decoded);
     ASSERT_EQ(std::make_pair(decoded->width, decoded->height), std::make_pair(7680, 2160));
-    for (int y = 0; y < image.height; y += 97)
-        for (int x = 0; x < image.width; x += 13) {
-            const std::uint8_t* bgr = &image.pixels[static_cast<std::size_t>(y) * image.stride + x * 3];
-            ASSERT_EQ(decoded->pixels[static_cast<std::size_t>(y) * image.width + x],
-                      std::uint32_t{bgr[2]} << 16 | std::uint32_t{bgr[1]} << 8 | bgr[0])
-                << x << "," << y;
-        }
-    ::CoUninitialize();
+    for (int y = 0; y < 2160; ++y)
+        for (int x = 0; x < 7680; ++x)
+            ASSERT_EQ(decoded->pixels[static_cast<std::size_t>(y) * 7680 + x], Pattern(x, y)) << x << "," << y;
 }
 
 } // namespace
