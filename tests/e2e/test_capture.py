@@ -13,6 +13,7 @@ sys.path.insert(0, str(Path(__file__).resolve().parent))
 from harness import (COVER_WINDOW_COLOUR, MAIN_CLASS, WineSession, decode_png, png_chunks,  # noqa: E402
                      screenshot_path, wait_until)
 
+WM_ENDSESSION = 0x0016
 WM_MOUSEMOVE = 0x0200
 WM_LBUTTONDOWN = 0x0201
 MK_LBUTTON = 0x0001
@@ -458,23 +459,34 @@ class CaptureSession(unittest.TestCase):
 class PngAfterTheEnd(unittest.TestCase):
     """The PNG of a capture that no program has asked for yet is made when the program ends."""
 
-    def test_after_close_from_the_tray_the_png_still_reads_the_framed_pixels(self):
-        with WineSession() as s:
-            s.start_program()
-            s.start_focus_window()
-            before = s.show_frozen_overlay()
-            s.drag(60, 40, 300, 210, steps=10)
-            s.click_at(600, 500)
-            s.wait_overlay(False)
-            self.assertIn("image/png", wait_until(s.clipboard_targets, timeout=10, interval=0.1))
-            s.choose_tray_item("Close")
-            self.assertEqual(s.wait_program_exit(timeout=30), 0, "the program did not end on Close")
-            png = s.clipboard_png()
-            self.assertIsNotNone(png, "image/png went with the program")
-            assert_plain_rgb_png(self, png, (240, 170))
-            framed = before.crop(60, 40, 300, 210)
-            self.assertEqual(decode_png(png), framed)
-            self.assertEqual(s.wait_clipboard_image(), framed, "the bitmap went with the program")
+    def close_from_the_tray(self, s):
+        s.choose_tray_item("Close")
+        self.assertEqual(s.wait_program_exit(timeout=30), 0, "the program did not end on Close")
+
+    def end_of_the_session(self, s):
+        # Windows ends the process once WM_ENDSESSION has been answered, without any other message.
+        self.assertEqual(s.send_message(MAIN_CLASS, WM_ENDSESSION, 1, 0), 0)
+        s.program.kill()
+        self.assertIsNotNone(s.wait_program_exit(timeout=30))
+
+    def test_after_the_program_ends_the_png_still_reads_the_framed_pixels(self):
+        for name, end in (("Close from the tray", self.close_from_the_tray),
+                          ("the end of the Windows session", self.end_of_the_session)):
+            with self.subTest(end=name), WineSession() as s:
+                s.start_program()
+                s.start_focus_window()
+                before = s.show_frozen_overlay()
+                s.drag(60, 40, 300, 210, steps=10)
+                s.click_at(600, 500)
+                s.wait_overlay(False)
+                self.assertIn("image/png", wait_until(s.clipboard_targets, timeout=10, interval=0.1))
+                end(s)
+                png = s.clipboard_png()
+                self.assertIsNotNone(png, "image/png went with the program")
+                assert_plain_rgb_png(self, png, (240, 170))
+                framed = before.crop(60, 40, 300, 210)
+                self.assertEqual(decode_png(png), framed)
+                self.assertEqual(s.wait_clipboard_image(), framed, "the bitmap went with the program")
 
 
 class StartUpSession(unittest.TestCase):
