@@ -9,8 +9,8 @@ namespace snaprill::win {
 BitmapRows::BitmapRows(const GrabbedBitmap& bitmap)
     : bitmap_(bitmap), stride_((static_cast<std::size_t>(bitmap.width) * 3 + 3) / 4 * 4)
 {
-    WindowDc screen(nullptr);
-    dc_.reset(::CreateCompatibleDC(screen.get()));
+    // A memory context, never the screen's: the capturing thread may hold that meanwhile.
+    dc_.reset(::CreateCompatibleDC(nullptr));
     if (!dc_)
         ThrowLastError();
     if (bitmap.palette) {

@@ -1,7 +1,7 @@
 #include "platform/win/Clipboard.h"
 
-#include "platform/ClipboardOpening.h"
 #include "platform/DelayedPng.h"
+#include "platform/win/SystemClipboardOpening.h"
 #include "platform/win/SystemError.h"
 
 #include <new>
@@ -9,17 +9,6 @@
 
 namespace snaprill::win {
 namespace {
-
-class SystemClipboardOpening final : public ClipboardOpenPort {
-public:
-    explicit SystemClipboardOpening(HWND owner) : owner_(owner) {}
-    bool TryOpen() override { return ::OpenClipboard(owner_) != FALSE; }
-    std::chrono::milliseconds Now() override { return std::chrono::milliseconds(::GetTickCount64()); }
-    void Sleep(std::chrono::milliseconds pause) override { ::Sleep(static_cast<DWORD>(pause.count())); }
-
-private:
-    HWND owner_;
-};
 
 class OpenClipboardScope {
 public:

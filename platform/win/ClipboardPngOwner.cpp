@@ -1,7 +1,7 @@
 #include "platform/win/ClipboardPngOwner.h"
 
-#include "platform/ClipboardOpening.h"
 #include "platform/DelayedPng.h"
+#include "platform/win/SystemClipboardOpening.h"
 #include "platform/win/SystemError.h"
 #include "platform/win/WicPng.h"
 
@@ -28,17 +28,30 @@ constexpr UINT EndMessage = WM_APP + 4;
 
 constexpr wchar_t WindowClass[] = L"SnaprillClipboardOwner";
 
-// A clipboard opened patiently by this thread, for the render at the end.
-class OwnerOpening final : public ClipboardOpenPort {
-public:
-    explicit OwnerOpening(HWND owner) : owner_(owner) {}
-    bool TryOpen() override { return ::OpenClipboard(owner_) != FALSE; }
-    std::chrono::milliseconds Now() override { return std::chrono::milliseconds(::GetTickCount64()); }
-    void Sleep(std::chrono::milliseconds pause) override { ::Sleep(static_cast<DWORD>(pause.count())); }
-
-private:
-    HWND owner_;
-};
+// `rect` of `picture` as a bitmap of its own in the same format, with the picture's palette. Only
+// memory device contexts: the screen's context is the capturing thread's to take meanwhile (Wine
+// adds a context to its cache whenever two threads hold the screen's at once).
+GrabbedBitmap CopyRectOf(GrabbedBitmap& picture, const Rect& rect)
+{
+    UniqueMemoryDc source(::CreateCompatibleDC(nullptr));
+    UniqueMemoryDc target(::CreateCompatibleDC(nullptr));
+    if (!source || !target)
+        ThrowLastError();
+    const SelectedObject sourceSelected(source.get(), picture.bitmap.get());
+    GrabbedBitmap copy;
+    copy.width = rect.width();
+    copy.height = rect.height();
+    ::SetLastError(0);
+    copy.bitmap.reset(::CreateCompatibleBitmap(source.get(), copy.width, copy.height));
+    if (!copy.bitmap)
+        ThrowLastError();
+    const SelectedObject targetSelected(target.get(), copy.bitmap.get());
+    ::SetLastError(0);
+    if (!::BitBlt(target.get(), 0, 0, copy.width, copy.height, source.get(), rect.left, rect.top, SRCCOPY))
+        ThrowLastError();
+    copy.palette = std::move(picture.palette);
+    return copy;
+}
 
 // The moveable memory block the clipboard takes: exactly the file, nothing after it.
 HGLOBAL ClipboardBlock(const std::vector<std::uint8_t>& bytes)
@@ -200,12 +213,7 @@ private:
         if (!rule_.Pending())
             return; // the clipboard changed meanwhile: nothing to keep
         try {
-            WindowDc screen(nullptr);
-            UniqueMemoryDc dc(::CreateCompatibleDC(screen.get()));
-            if (!dc)
-                ThrowLastError();
-            const SelectedObject selected(dc.get(), slot->picture.bitmap.get());
-            kept_ = CopyRectFromDc(dc.get(), slot->rect);
+            kept_ = CopyRectOf(slot->picture, slot->rect);
         } catch (const std::bad_alloc&) {
             Tell(L"Snaprill: no memory to keep a copy of the capture for its PNG\n");
         } catch (...) {
@@ -233,7 +241,7 @@ private:
     void FreeKeptCopy() noexcept override { kept_.reset(); }
     void OpenClipboard() override
     {
-        OwnerOpening opening(window_);
+        SystemClipboardOpening opening(window_);
         OpenClipboardPatiently(opening);
     }
     void CloseClipboard() noexcept override { ::CloseClipboard(); }
