@@ -108,7 +108,7 @@ class Bench:
         self.quick = quick
         for path in (self.exe, self.probe, *(self.tools / f"bench_{n}.exe" for n in
                                              ("minimal", "bare_overlay", "ready_clock", "outline", "confirm",
-                                              "procinfo", "snaprill_traced", "minimal_traced",
+                                              "procinfo", "paste", "snaprill_traced", "minimal_traced",
                                               "minimal_imports_traced", "snaprill_show_traced"))):
             if not path.exists():
                 raise SystemExit(f"bench: missing {path} (run bench/run, which builds everything)")
@@ -728,6 +728,46 @@ def measure_confirm(b: Bench, s: WineSession) -> Row:
                      readme=("Confirming click, whole (erase, repaint, copy, hide), 1000×600", "bare equivalent"))
 
 
+# The reference encode: ImageMagick at the compression the system's PNG encoder uses by default
+# (zlib level 6, every row's filter chosen adaptively, zlib's strategy for filtered data), from the
+# very pixels the program encoded, written out by the tool as a PPM file.
+IMAGEMAGICK_PNG = ("-define", "png:compression-level=6", "-define", "png:compression-filter=5",
+                   "-define", "png:compression-strategy=1")
+
+
+def measure_paste(b: Bench, s: WineSession) -> list[Row]:
+    """The time a paste of "PNG" waits for the program's encode, beside ImageMagick's encode of the
+    same pixels; the two alternate round by round (each round of the tool warms up once)."""
+    rows = []
+    for width, height in ((1000, 600), (7680, 2160)):
+        log(f"a paste of PNG, {width}×{height}: the program's encode on request, and ImageMagick's, alternating")
+        ppm = s.drive_c / "snaprill-bench" / f"paste-{width}x{height}.ppm"
+        out = ppm.with_suffix(".png")
+        ours, reference, sizes = [], [], []
+        for round_index in range(b.runs(9, 3)):
+            args = [2, width, height] + ([s.windows_path(ppm)] if round_index == 0 else [])
+            lines = tool_lines(s, b.tool(s, "paste"), *args)
+            pastes = [line.split() for line in lines if line.startswith("paste ")]
+            if len(pastes) != 2 or any(p[-1] == "wrong" for p in pastes):
+                raise RuntimeError(f"the paste did not get a PNG: {lines}")
+            ours.append(float(pastes[1][1]) / 1000)
+            sizes.append(int(pastes[1][2]))
+            started = time.perf_counter()
+            subprocess.run(["convert", str(ppm), *IMAGEMAGICK_PNG, str(out)], check=True, timeout=300)
+            reference.append((time.perf_counter() - started) * 1000)
+        size = f"{width}×{height}"
+        ratio = statistics.median(ours) / statistics.median(reference)
+        row = Row(f"A paste of \"PNG\" waits for the encode (WM_RENDERFORMAT on the owner's thread), {size}",
+                  Stat(ours).text("ms", 1), "ImageMagick's encode of the same pixels, same zlib level, whole "
+                  f"`convert` run: {Stat(reference).text('ms', 1)}", f"{ratio:.2f}×", "none set", "reported",
+                  [f"{size}: the program's file {statistics.median(sizes):,.0f} bytes, ImageMagick's "
+                   f"{out.stat().st_size:,} bytes"])
+        row.readme = [f"A paste of \"PNG\" waits for the encode, {size}", Stat(ours).short("ms", 1),
+                      f"ImageMagick, same pixels and zlib level {Stat(reference).short('ms', 1)}", row.ratio, "—"]
+        rows.append(row)
+    return rows
+
+
 # --------------------------------------------------------------------------------------------
 # A long residence: the footprint after a soak of capture cycles against the one after a warm-up
 
@@ -1174,6 +1214,7 @@ def main(argv: list[str]) -> int:
                     measure_showing_stages(b, large, b.runs(12, 4))
             if wanted("clipboard"):
                 rows.append(measure_confirm(b, s))
+                rows.extend(measure_paste(b, s))
             if wanted("outline"):
                 with b.session("3840x2160x24") as large:
                     rows.extend(measure_outline(b, s, large))

@@ -216,7 +216,12 @@ void TFrmMain::CopyRectToClipboard(const Rect& rect)
 {
     // Read from the frozen picture itself, which is what the overlay shows: a window that came up
     // above the overlay meanwhile can never end up in the image.
-    CopyToClipboard(CopyRectFromDc(Img.PictureDc(), rect, blit_), Application::Instance().OwnerWindow());
+    if (!clipboardOwner_)
+        clipboardOwner_ = std::make_unique<ClipboardPngOwner>();
+    CopyToClipboard(CopyRectFromDc(Img.PictureDc(), rect, blit_), *clipboardOwner_);
+    // The capture is on the clipboard and the overlay hides next: its frozen picture goes to the
+    // clipboard's owner, which copies the rectangle out of it for the PNG and frees it.
+    clipboardOwner_->KeepFrom(Img.TakePicture(), rect);
 }
 
 Rect TFrmMain::PictureBounds() const
@@ -357,8 +362,15 @@ LRESULT TFrmMain::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam)
     case OpenHotKeySettingsMessage:
         OpenHotKeySettings();
         return 0;
+    case WM_ENDSESSION:
+        // The process may end once this returns: the last capture's PNG is made while it can be.
+        if (wParam && clipboardOwner_)
+            clipboardOwner_->RenderBeforeEnd();
+        return 0;
     case WM_CLOSE:
-        // The main window's closing ends the program.
+        // The main window's closing ends the program; a paste after it still gets the PNG.
+        if (clipboardOwner_)
+            clipboardOwner_->RenderBeforeEnd();
         Application::Instance().Terminate();
         return 0;
     default:

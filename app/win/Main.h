@@ -8,6 +8,7 @@
 #include "about/win/About.h"
 #include "app/win/PrintScreenSwitchWatch.h"
 #include "hotkeys/win/Win32PrintScreenRouting.h"
+#include "platform/win/ClipboardPngOwner.h"
 #include "platform/win/ComposedFrame.h"
 #include "platform/win/Form.h"
 #include "platform/win/PictureControl.h"
@@ -124,6 +125,9 @@ private:
     // The settings dialog and the about box while they are open: each is opened once at most.
     OpenForm<TFrmSetting> openSetting_;
     OpenForm<TAboutBox> openAbout_;
+    // The owner of the captures on the clipboard, made at the first capture; its end makes the PNG
+    // of a capture still there.
+    std::unique_ptr<ClipboardPngOwner> clipboardOwner_;
 };
 
 } // namespace snaprill::win

@@ -55,6 +55,13 @@ void PictureControl::ClearPicture() noexcept
     picture_ = GrabbedBitmap{};
 }
 
+GrabbedBitmap PictureControl::TakePicture() noexcept
+{
+    GrabbedBitmap taken = std::move(picture_);
+    ClearPicture(); // the bitmap is no longer selected once the context lets it go
+    return taken;
+}
+
 void PictureControl::Invalidate(const RECT& area) noexcept
 {
     ::InvalidateRect(Handle(), &area, FALSE);

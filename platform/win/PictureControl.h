@@ -27,6 +27,8 @@ public:
     // Replaces the picture; the control owns it until the next SetPicture or ClearPicture.
     void SetPicture(GrabbedBitmap&& picture);
     void ClearPicture() noexcept;
+    // Hands the picture over and shows none from then on.
+    GrabbedBitmap TakePicture() noexcept;
     // The picture shown (empty when there is none).
     const GrabbedBitmap& Picture() const noexcept { return picture_; }
     // The drawing context with the picture selected; null when there is none.

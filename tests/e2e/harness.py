@@ -59,8 +59,8 @@ sys.path.insert(0, str(Path(__file__).resolve().parent))
 
 # Every name a test may import from here, from the part that defines it.
 from harnesslib.basics import ROOT, HarnessError, T, wait_until  # noqa: E402,F401
-from harnesslib.images import (Clipboard, Image, _mask_shift, _scale, decode_bmp,  # noqa: E402,F401
-                               imagemagick_ae, screenshot_path)
+from harnesslib.images import (Clipboard, Image, _mask_shift, _scale, decode_bmp, decode_png,  # noqa: E402,F401
+                               imagemagick_ae, png_chunks, screenshot_path)
 from harnesslib.probe import (COVER_WINDOW_COLOUR, FOCUS_WINDOW_COLOUR, FocusProbe, MonitorInfo,  # noqa: E402,F401
                               ProbeClient, ProbeResult, WindowInfo, _hex, _parse_window_record, _unescape,
                               find_probe)

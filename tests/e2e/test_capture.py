@@ -10,8 +10,10 @@ from pathlib import Path
 
 sys.path.insert(0, str(Path(__file__).resolve().parent))
 
-from harness import COVER_WINDOW_COLOUR, MAIN_CLASS, WineSession, screenshot_path, wait_until  # noqa: E402
+from harness import (COVER_WINDOW_COLOUR, MAIN_CLASS, WineSession, decode_png, png_chunks,  # noqa: E402
+                     screenshot_path, wait_until)
 
+WM_ENDSESSION = 0x0016
 WM_MOUSEMOVE = 0x0200
 WM_LBUTTONDOWN = 0x0201
 MK_LBUTTON = 0x0001
@@ -61,6 +63,19 @@ def cursor_file_image(path):
     covered = {(x, y): (255, 255, 255) if bit(xor, x, y) else (0, 0, 0)
                for y in range(height) for x in range(width) if not bit(mask, x, y)}
     return width, height, (hot_x, hot_y), covered
+
+
+# Chunks that make a reader change the colours it shows.
+COLOUR_CHUNKS = {b"gAMA", b"cHRM", b"iCCP", b"sRGB"}
+
+
+def assert_plain_rgb_png(test, png, size):
+    """An 8-bit RGB PNG of `size` (no alpha, no palette), without a colour-changing chunk."""
+    chunks = png_chunks(png)
+    width, height, depth, colour_type = struct.unpack_from(">IIBB", chunks[0][1])
+    test.assertEqual((width, height), size)
+    test.assertEqual((depth, colour_type), (8, 2), "not 8-bit RGB without alpha")
+    test.assertEqual({kind for kind, _body in chunks} & COLOUR_CHUNKS, set())
 
 
 def shown_pointer(image):
@@ -125,6 +140,21 @@ class CaptureSession(unittest.TestCase):
                 image = s.wait_clipboard_image()
                 self.assertEqual(image.size, (100, 50))
                 self.assertEqual(image, before.crop(10, 10, 110, 60), "the image is not the frozen rectangle")
+
+    def test_a_capture_offers_a_png_with_the_framed_pixels_beside_the_bitmap(self):
+        s = self.session
+        before = self.show_overlay()
+        self.finish_frame((30, 20), (250, 165))
+        self.confirm()
+        bitmap = s.wait_clipboard_image()
+        self.assertIn("image/png", s.clipboard_targets())
+        png = s.clipboard_png()
+        self.assertIsNotNone(png, "X offered image/png but gave nothing")
+        assert_plain_rgb_png(self, png, (220, 145))
+        self.assertEqual(decode_png(png), before.crop(30, 20, 250, 165), "the PNG is not the frozen rectangle")
+        self.assertEqual(decode_png(png), bitmap)
+        # Read again, it is the same file: the PNG made once, not again and again for each paste.
+        self.assertEqual(s.clipboard_png(), png)
 
     def frame_around(self, left, top, right, bottom):
         """Drags a frame from the top left to the bottom right corner along its top and right edges,
@@ -424,6 +454,39 @@ class CaptureSession(unittest.TestCase):
         s.click_at(610, 510)
         s.wait_overlay(False)
         self.assertEqual(s.wait_clipboard_image(), before.crop(40, 40, 140, 100))
+
+
+class PngAfterTheEnd(unittest.TestCase):
+    """The PNG of a capture that no program has asked for yet is made when the program ends."""
+
+    def close_from_the_tray(self, s):
+        s.choose_tray_item("Close")
+        self.assertEqual(s.wait_program_exit(timeout=30), 0, "the program did not end on Close")
+
+    def end_of_the_session(self, s):
+        # Windows ends the process once WM_ENDSESSION has been answered, without any other message.
+        self.assertEqual(s.send_message(MAIN_CLASS, WM_ENDSESSION, 1, 0), 0)
+        s.program.kill()
+        self.assertIsNotNone(s.wait_program_exit(timeout=30))
+
+    def test_after_the_program_ends_the_png_still_reads_the_framed_pixels(self):
+        for name, end in (("Close from the tray", self.close_from_the_tray),
+                          ("the end of the Windows session", self.end_of_the_session)):
+            with self.subTest(end=name), WineSession() as s:
+                s.start_program()
+                s.start_focus_window()
+                before = s.show_frozen_overlay()
+                s.drag(60, 40, 300, 210, steps=10)
+                s.click_at(600, 500)
+                s.wait_overlay(False)
+                self.assertIn("image/png", wait_until(s.clipboard_targets, timeout=10, interval=0.1))
+                end(s)
+                png = s.clipboard_png()
+                self.assertIsNotNone(png, "image/png went with the program")
+                assert_plain_rgb_png(self, png, (240, 170))
+                framed = before.crop(60, 40, 300, 210)
+                self.assertEqual(decode_png(png), framed)
+                self.assertEqual(s.wait_clipboard_image(), framed, "the bitmap went with the program")
 
 
 class StartUpSession(unittest.TestCase):

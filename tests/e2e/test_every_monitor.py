@@ -12,7 +12,8 @@ from pathlib import Path
 
 sys.path.insert(0, str(Path(__file__).resolve().parent))
 
-from harness import MAIN_CLASS, Image, WineSession, screenshot_path, wait_until  # noqa: E402
+from harness import (MAIN_CLASS, Image, WineSession, decode_png, imagemagick_ae, screenshot_path,  # noqa: E402
+                     wait_until)
 
 PRIMARY = (1280, 800)
 # Painted on the root window, so that what no monitor shows is not black on the X side before the
@@ -272,6 +273,49 @@ class PrimaryScreenOnly(EveryMonitorSession):
                     else:
                         clamped = (px + 120, py, px + 500, py + 140)
                     self.assertEqual(image, before.crop(*clamped), "the frame clamped to the primary screen")
+
+
+class LargeVirtualScreen(unittest.TestCase):
+    """Two 3840×2160 monitors side by side: a capture of nearly all of the 7680×2160 virtual screen
+    pastes as a PNG equal to its bitmap."""
+
+    @classmethod
+    def setUpClass(cls):
+        cls.session = s = WineSession(server="dummy", screen="{}x{}x24".format(*PRIMARY)).start()
+        s.install()
+        mode = ("3840x2160", "262.75", "3840", "3888", "3920", "4000", "2160", "2163", "2168", "2191", "+hsync",
+                "-vsync")
+        subprocess.run(["xrandr", "--display", s.display, "--newmode", *mode], capture_output=True, timeout=30)
+        for command in (("--addmode", "DUMMY0", mode[0]), ("--output", "DUMMY0", "--mode", mode[0])):
+            subprocess.run(["xrandr", "--display", s.display, *command], check=True, capture_output=True, timeout=30)
+        s.add_monitor(3840, 2160, "right-of")
+        s.start_program()
+        wait_until(lambda: s.probe("screen").first.split()[2:6] == ["0", "0", "7680", "2160"], timeout=15,
+                   message="Wine does not report the 7680×2160 virtual screen")
+        s.write_settings("[Capture]\nMonitors=All\n")
+        s.start_focus_window()
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.session.close()
+
+    def test_a_capture_of_the_whole_virtual_screen_pastes_as_a_png_equal_to_its_bitmap(self):
+        s = self.session
+        before = s.show_frozen_overlay()
+        self.assertEqual(before.size, (7680, 2160))
+        box = (3, 2, 7679, 2159)  # the drag cannot leave the screen: it ends on the last pixel
+        s.drag(box[0], box[1], box[2], box[3], steps=12)
+        s.click_at(3840, 1080)
+        s.wait_overlay(False)
+        bmp = wait_until(s.clipboard_bmp, timeout=60, interval=0.2, message="no image/bmp after the capture")
+        png = s.clipboard_png()
+        self.assertIsNotNone(png, "X offers no image/png")
+        folder = screenshot_path("large-capture.png").parent
+        (folder / "large-capture.png").write_bytes(png)
+        (folder / "large-capture.bmp").write_bytes(bmp)
+        self.assertEqual(imagemagick_ae(folder / "large-capture.png", folder / "large-capture.bmp"), 0,
+                         "the PNG differs from the bitmap")
+        self.assertEqual(decode_png(png), before.crop(*box), "the PNG is not the frozen rectangle")
 
 
 if __name__ == "__main__":

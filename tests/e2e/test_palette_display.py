@@ -7,7 +7,7 @@ from pathlib import Path
 
 sys.path.insert(0, str(Path(__file__).resolve().parent))
 
-from harness import WineSession  # noqa: E402
+from harness import WineSession, decode_png  # noqa: E402
 
 CF_BITMAP = 2
 CF_PALETTE = 9
@@ -36,14 +36,19 @@ class PaletteDisplay(unittest.TestCase):
         s.click_at(600, 500)
         s.wait_overlay(False)
 
-        formats = [format_id for format_id, _name in s.clipboard_formats()]
-        self.assertIn(CF_BITMAP, formats)
-        self.assertIn(CF_PALETTE, formats, "the bitmap came without its palette")
+        formats = s.clipboard_formats()
+        self.assertIn(CF_BITMAP, [format_id for format_id, _name in formats])
+        self.assertIn(CF_PALETTE, [format_id for format_id, _name in formats], "the bitmap came without its palette")
+        self.assertIn("PNG", [name for _id, name in formats], "the PNG is not announced beside them")
         clipboard = s.probe("clipboard-palette")
         self.assertTrue(clipboard.ok, clipboard.lines)
         # Entry for entry the display's palette, as GDI reports it to another program.
         self.assertEqual(clipboard.lines, system.lines)
         self.assertGreater(len(set(clipboard.lines[1:])), 16, "a palette of one colour repeated is no palette")
+        # The PNG beside them has the bitmap's colours, read through that palette.
+        png = s.clipboard_png()
+        self.assertIsNotNone(png, "X offers no image/png")
+        self.assertEqual(decode_png(png), s.wait_clipboard_image())
 
 
 if __name__ == "__main__":

@@ -204,6 +204,42 @@ def decode_bmp(data: bytes) -> Image:
     return Image(width, height, bytes(out))
 
 
+def png_chunks(data: bytes) -> list[tuple[bytes, bytes]]:
+    """The (type, data) chunks of a PNG file, each CRC checked; ValueError for anything that is no
+    well-formed PNG file, trailing bytes after IEND included."""
+    if data[:8] != b"\x89PNG\r\n\x1a\n":
+        raise ValueError("no PNG signature")
+    chunks = []
+    pos = 8
+    while pos < len(data):
+        if len(data) - pos < 12:
+            raise ValueError(f"a truncated chunk at {pos}")
+        length = struct.unpack_from(">I", data, pos)[0]
+        kind, body = data[pos + 4:pos + 8], data[pos + 8:pos + 8 + length]
+        if len(body) != length or len(data) < pos + 12 + length:
+            raise ValueError(f"chunk {kind!r} runs past the end")
+        if struct.unpack_from(">I", data, pos + 8 + length)[0] != zlib.crc32(kind + body):
+            raise ValueError(f"chunk {kind!r} has a wrong CRC")
+        chunks.append((kind, body))
+        pos += 12 + length
+        if kind == b"IEND":
+            break
+    if pos != len(data):
+        raise ValueError(f"{len(data) - pos} bytes after IEND")
+    if not chunks or chunks[0][0] != b"IHDR" or chunks[-1][0] != b"IEND":
+        raise ValueError("IHDR is not first or IEND not last")
+    return chunks
+
+
+def decode_png(data: bytes) -> Image:
+    """A PNG file's pixels as ImageMagick reads them, 8 bits per channel."""
+    result = subprocess.run(["convert", "png:-", "-depth", "8", "ppm:-"], input=data, capture_output=True,
+                            timeout=120)
+    if result.returncode != 0:
+        raise HarnessError(f"ImageMagick could not read the PNG: {result.stderr.decode(errors='replace').strip()}")
+    return Image.from_ppm(result.stdout)
+
+
 def imagemagick_ae(path_a: Union[str, Path], path_b: Union[str, Path], fuzz_percent: float = 0) -> int:
     """The count of differing pixels by ImageMagick's `compare -metric AE`."""
     result = subprocess.run(["compare", "-metric", "AE", "-fuzz", f"{fuzz_percent}%", str(path_a), str(path_b),
@@ -233,6 +269,13 @@ class Clipboard:
         if "image/bmp" not in self.clipboard_targets():
             return None
         return self._xclip_out("image/bmp", timeout=20)
+
+    def clipboard_png(self) -> Optional[bytes]:
+        """The clipboard's image/png bytes (Wine offers the registered format "PNG" that way), or None.
+        Reading it makes the program that announced it render it."""
+        if "image/png" not in self.clipboard_targets():
+            return None
+        return self._xclip_out("image/png", timeout=60)
 
     def clipboard_image(self) -> Optional[Image]:
         data = self.clipboard_bmp()
