@@ -17,6 +17,11 @@ inline constexpr wchar_t CaptureSection[] = L"Capture";
 inline constexpr wchar_t MonitorsKey[] = L"Monitors";
 inline constexpr wchar_t AllMonitorsValue[] = L"All";
 inline constexpr wchar_t PrimaryMonitorValue[] = L"Primary";
+// Whether a click snaps to the window under the pointer: "On" (in any letter case) on, anything
+// else or no key off. The writer stores exactly these two texts.
+inline constexpr wchar_t SnapToWindowsKey[] = L"SnapToWindows";
+inline constexpr wchar_t OnValue[] = L"On";
+inline constexpr wchar_t OffValue[] = L"Off";
 // A read returns at most this many characters, the terminating zero included.
 inline constexpr std::size_t ProfileReadCapacity = 2048;
 

@@ -1,6 +1,7 @@
 #include "settings/CaptureMonitorsSetting.h"
 #include "settings/IniFile.h"
-#include "settings/MonitorsCheckBox.h"
+#include "settings/OptionCheckBox.h"
+#include "settings/SnapToWindowsSetting.h"
 #include "tests/common/ErrorTextOf.h"
 
 #include <gmock/gmock.h>
@@ -111,7 +112,7 @@ TEST(MonitorsCheckBox, LoadingShowsWhatTheFileHoldsAndWritesNothing)
         TIniFile iniFile(file, IniPath);
         Box box;
         box.checked = c.boxBefore;
-        MonitorsCheckBox(box, iniFile).Load();
+        OptionCheckBox(box, iniFile, EveryMonitorOption).Load();
         EXPECT_EQ(box.checked, c.checked) << testing::PrintToString(c.stored);
         EXPECT_TRUE(file.writes.empty());
     }
@@ -122,7 +123,7 @@ TEST(MonitorsCheckBox, EachChangeOfTheBoxIsWrittenAtOnce)
     ProfileFile file;
     TIniFile iniFile(file, IniPath);
     Box box;
-    MonitorsCheckBox monitors(box, iniFile);
+    OptionCheckBox monitors(box, iniFile, EveryMonitorOption);
     box.checked = true; // the user's click has changed the control
     monitors.Changed();
     EXPECT_EQ(ReadCaptureMonitors(iniFile), CaptureMonitors::All);
@@ -148,12 +149,52 @@ TEST(MonitorsCheckBox, ARefusedWriteIsReportedAndTheBoxShowsWhatTheFileHolds)
         TIniFile iniFile(file, IniPath);
         Box box;
         box.checked = c.clickedTo;
-        MonitorsCheckBox monitors(box, iniFile);
+        OptionCheckBox monitors(box, iniFile, EveryMonitorOption);
         EXPECT_EQ(ErrorTextOf([&] { monitors.Changed(); }), L"Unable to write to " + IniPath);
         EXPECT_EQ(file.writes.size(), 1u) << "the write was tried";
         EXPECT_EQ(box.checked, c.shown) << testing::PrintToString(c.stored);
         EXPECT_EQ(box.sets, 1) << "the box was set back from the file";
     }
+}
+
+TEST(SnapToWindowsSetting, OnInAnyLetterCaseIsOnAndAnythingElseOrNothingOff)
+{
+    const std::pair<std::optional<std::wstring>, bool> cases[] = {
+        {std::nullopt, false}, {L"On", true},   {L"on", true},   {L"ON", true},    {L"oN", true},
+        {L"Off", false},       {L"", false},    {L"On ", false}, {L" On", false},  {L"1", false},
+        {L"yes", false},       {L"true", false}, {L"Onn", false}, {L"\u041En", false}, // a Cyrillic O
+    };
+    for (const auto& [stored, on] : cases) {
+        ProfileFile file;
+        if (stored)
+            file.values[L"[Capture] SnapToWindows"] = *stored;
+        TIniFile iniFile(file, IniPath);
+        EXPECT_EQ(ReadSnapToWindows(iniFile), on) << testing::PrintToString(stored);
+    }
+}
+
+TEST(SnapToWindowsSetting, TheBoxWritesOnOrOffAtOnceAndARefusedWriteShowsTheFileAgain)
+{
+    ProfileFile file;
+    TIniFile iniFile(file, IniPath);
+    Box box;
+    OptionCheckBox snap(box, iniFile, SnapToWindowsOption);
+    snap.Load();
+    EXPECT_FALSE(box.checked);
+    EXPECT_TRUE(file.writes.empty()) << "loading writes nothing";
+    box.checked = true;
+    snap.Changed();
+    EXPECT_TRUE(ReadSnapToWindows(iniFile));
+    box.checked = false;
+    snap.Changed();
+    EXPECT_THAT(file.writes, ElementsAre(L"[Capture] SnapToWindows=On", L"[Capture] SnapToWindows=Off"));
+
+    file.values[L"[Capture] SnapToWindows"] = L"on";
+    file.refuseWrites = true;
+    box.checked = false; // the user unticks; the file refuses
+    EXPECT_EQ(ErrorTextOf([&] { snap.Changed(); }), L"Unable to write to " + IniPath);
+    EXPECT_TRUE(box.checked) << "the box shows what the file holds";
+    EXPECT_EQ(ReadCaptureMonitors(iniFile), CaptureMonitors::Primary) << "the other option is untouched";
 }
 
 } // namespace
