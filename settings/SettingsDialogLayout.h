@@ -19,6 +19,7 @@ inline constexpr LayoutRect Page{0, 0, PageWidth, PageHeight};
 inline constexpr LayoutRect ChBoxStartup{14, 8, 211, 17};
 // The next row, on the same left edge; its width follows its text.
 inline constexpr LayoutRect ChBoxMonitors{ChBoxStartup.x, ChBoxStartup.bottom() + 4, 150, ChBoxStartup.height};
+inline constexpr LayoutRect ChBoxSnap{ChBoxStartup.x, ChBoxMonitors.bottom() + 4, 150, ChBoxStartup.height};
 inline constexpr LayoutRect PnlButton{0, PageHeight, ClientWidth, ButtonPanelHeight};
 inline constexpr LayoutRect BtnDefault{7, 6, 89, 25};
 inline constexpr LayoutRect BtnClose{372, 6, 75, 25};

@@ -11,7 +11,9 @@
 #include "res/resource.h"
 #include "settings/CaptureMonitorsSetting.h"
 #include "settings/SettingsFilePath.h"
+#include "settings/SnapToWindowsSetting.h"
 #include "settings/win/Setting_Frm.h"
+#include "snapping/win/MarkPainting.h"
 
 namespace snaprill::win {
 namespace {
@@ -134,6 +136,11 @@ void TFrmMain::FormShow()
     Img.SetPicture(GrabFullScreen(area));
     // Whatever the copy brought from where no monitor is, the picture shows black there.
     PaintBlack(Img.PictureDc(), UncoveredParts(area, MonitorRects()));
+    // The windows the picture shows, taken right after it; the mark is on the first paint.
+    snapping_ = ReadSnapToWindows(*IniFile_);
+    if (snapping_)
+        windows_.Take(area);
+    Selection.Shown();
     // Keeps the program off the taskbar while the overlay is up.
     ::ShowWindow(::GetWindow(Handle(), GW_OWNER), SW_HIDE);
 }
@@ -206,6 +213,12 @@ void TFrmMain::InvertFrame(Point start, Point end)
         InvertFrameOutline(dc, start, end, [this](const RECT& changed) { Img.Invalidate(changed); });
 }
 
+void TFrmMain::InvertMark(const Rect& rect)
+{
+    if (const HDC dc = Img.PictureDc())
+        win::InvertMark(dc, rect, [this](const RECT& changed) { Img.Invalidate(changed); });
+}
+
 void TFrmMain::CopyRectToClipboard(const Rect& rect)
 {
     // Read from the frozen picture itself, which is what the overlay shows: a window that came up
@@ -233,6 +246,7 @@ void TFrmMain::HideOverlay()
     Hide();
     // The frozen picture is of no use once hidden; the next showing grabs anew.
     Img.ClearPicture();
+    windows_.Clear();
 }
 
 void TFrmMain::PISettingClick()

@@ -12,6 +12,7 @@
 #include "platform/win/SessionNotifications.h"
 #include "settings/IniFile.h"
 #include "settings/win/Win32ProfileService.h"
+#include "snapping/win/WindowSnapshot.h"
 #include "tray/win/PopupMenu.h"
 #include "tray/win/TrayShell.h"
 
@@ -77,6 +78,8 @@ private:
     std::optional<Point> PointerPosition() const override { return Img.PointerPosition(); }
     bool MovePointerTo(Point at) override { return Img.MovePointerTo(at); }
     bool MouseButtonDown() const override { return Img.ButtonHeld(); }
+    void InvertMark(const Rect& rect) override;
+    const SnapSource* Snapping() const override { return snapping_ ? &windows_ : nullptr; }
 
     // CaptureTriggerPort
     bool MenuOpen() override { return TrayIcon && TrayIcon->MenuOpen(); }
@@ -109,6 +112,9 @@ private:
     Win32ProfileService profileService_;
     Win32PrintScreenRouting printScreen_;
     std::unique_ptr<TIniFile> IniFile_;
+    // The windows behind this showing, recorded with the grab while "Snap to windows" is on.
+    WindowSnapshot windows_;
+    bool snapping_ = false;
 };
 
 } // namespace snaprill::win

@@ -101,6 +101,14 @@ void TFrmSetting::CreateControls()
                                            .id = ChBoxMonitorsId},
                                DialogFontSlot, LabelFit::CheckToText);
     monitorsBox_.Attach(ChBoxMonitors);
+    ChBoxSnap = AddControl(PnlCommon.Handle(),
+                           ControlSpec{.className = WC_BUTTONW,
+                                       .text = L"Snap to windows",
+                                       .style = WS_TABSTOP | BS_AUTOCHECKBOX,
+                                       .place = layout::ChBoxSnap,
+                                       .id = ChBoxSnapId},
+                           DialogFontSlot, LabelFit::CheckToText);
+    snapBox_.Attach(ChBoxSnap);
 
     ListView = AddControl(pages_[HotKeysPage].Handle(), ControlSpec{.className = WC_LISTVIEWW,
                                                                     .style = WS_TABSTOP | LVS_REPORT | LVS_SINGLESEL,
@@ -186,6 +194,11 @@ void TFrmSetting::ChBoxMonitorsClick()
     monitors_.Changed();
 }
 
+void TFrmSetting::ChBoxSnapClick()
+{
+    snap_.Changed();
+}
+
 void TFrmSetting::ListViewDblClick()
 {
     const std::optional<int> row = hotKeyList_.SelectedRow();
@@ -216,6 +229,7 @@ void TFrmSetting::LoadSettings()
 {
     snaprill::LoadSettings(startup_, autostart_, hotKeyList_, iniFile_);
     monitors_.Load();
+    snap_.Load();
 }
 
 void TFrmSetting::ApplyHotKey(const std::wstring& newText)
@@ -266,6 +280,9 @@ LRESULT TFrmSetting::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam)
                 break;
             case ChBoxMonitorsId:
                 ChBoxMonitorsClick();
+                break;
+            case ChBoxSnapId:
+                ChBoxSnapClick();
                 break;
             case BtnDefaultId:
                 BtnDefaultClick();

@@ -8,7 +8,7 @@
 #include "settings/ApplyHotKey.h"
 #include "settings/AutostartEntry.h"
 #include "settings/LoadSettings.h"
-#include "settings/MonitorsCheckBox.h"
+#include "settings/OptionCheckBox.h"
 #include "settings/SettingsPages.h"
 #include "settings/win/SettingsControls.h"
 #include "settings/win/Win32RegistryService.h"
@@ -52,6 +52,7 @@ private:
     static constexpr int BtnDefaultId = 102;
     static constexpr int BtnCloseId = 103;
     static constexpr int ChBoxMonitorsId = 104;
+    static constexpr int ChBoxSnapId = 105;
 
     // The messages of a hotkey change, in the centred message window.
     class Messages final : public MessageWindow {
@@ -73,6 +74,7 @@ private:
     void TreeViewChange(HTREEITEM node);
     void ChBoxStartupClick();
     void ChBoxMonitorsClick();
+    void ChBoxSnapClick();
     void ListViewDblClick();
     void BtnCloseClick();
     void BtnDefaultClick();
@@ -93,6 +95,7 @@ private:
     Panel PnlCommon;
     HWND ChBoxStartup = nullptr;
     HWND ChBoxMonitors = nullptr;
+    HWND ChBoxSnap = nullptr;
     HWND ListView = nullptr;
     Panel PnlButton;
     HWND BtnDefault = nullptr;
@@ -105,7 +108,9 @@ private:
     CheckBoxControl startupBox_;
     StartupCheckBox startup_;
     CheckBoxControl monitorsBox_;
-    MonitorsCheckBox monitors_{monitorsBox_, iniFile_};
+    OptionCheckBox monitors_{monitorsBox_, iniFile_, EveryMonitorOption};
+    CheckBoxControl snapBox_;
+    OptionCheckBox snap_{snapBox_, iniFile_, SnapToWindowsOption};
     ListViewHotKeyList hotKeyList_;
     Messages messages_{*this};
 };
