@@ -9,6 +9,7 @@ import sys
 import time
 import unittest
 from pathlib import Path
+from typing import NamedTuple
 
 sys.path.insert(0, str(Path(__file__).resolve().parent))
 
@@ -27,6 +28,27 @@ SNIPPING_VALUE = "PrintScreenKeyForSnippingEnabled"
 PRINT_SCREEN_TAKEN = ("Windows отдаёт клавишу Print Screen своему инструменту для снимков экрана. "
                       "Переключатель находится в параметрах Windows: «Специальные возможности» > «Клавиатура».")
 MONITORS_BOX = "Capture every monitor"
+
+
+class OptionBox(NamedTuple):
+    """An option's checkbox on the "General" page and its value under [Capture] in Setting.ini."""
+    label: str
+    key: str
+    on: str
+    off: str
+    # Stored texts and whether the box shows them ticked, the same number for every box.
+    readings: tuple
+
+
+# Top to bottom, below "Run on Windows startup".
+OPTION_BOXES = (
+    OptionBox(MONITORS_BOX, "Monitors", "All", "Primary",
+              (("all", True), ("ALL", True), ("All", True), ("Primary", False), ("every", False), ("", False),
+               ("All monitors", False))),
+    OptionBox("Snap to windows", "SnapToWindows", "On", "Off",
+              (("on", True), ("ON", True), ("On", True), ("Off", False), ("yes", False), ("", False),
+               ("On windows", False))),
+)
 
 
 class DialogSession(unittest.TestCase):
@@ -88,11 +110,8 @@ class DialogSession(unittest.TestCase):
         box = self.child(dialog, "Button", text=text)
         return self.session.send_message(box.hwnd, BM_GETCHECK) == 1
 
-    def monitors_checked(self, dialog):
-        return self.checkbox_checked(dialog, MONITORS_BOX)
-
-    def monitors_setting(self):
-        return self.session.setting("Capture", "Monitors")
+    def option_setting(self, option):
+        return self.session.setting("Capture", option.key)
 
     def click_box(self, box):
         self.session.click_at(box.rect[0] + 6, (box.rect[1] + box.rect[3]) // 2)
@@ -186,73 +205,83 @@ class DialogSession(unittest.TestCase):
         wait_until(lambda: s.autostart_value() is None, timeout=10, message="the Run value stayed after unchecking")
         self.assertTrue(s.window_visible(dialog))
 
-    def test_the_monitors_checkbox_stores_all_and_primary_at_each_click(self):
+    def test_each_option_box_sits_below_the_one_before_and_stores_its_value_at_each_click(self):
         s = self.session
         dialog = self.open_settings()
-        self.assertFalse(self.monitors_checked(dialog), "no file: the primary screen")
-        startup = self.child(dialog, "Button", text="Run on Windows startup")
-        box = self.child(dialog, "Button", text=MONITORS_BOX)
-        # Directly below the startup box: the same left edge, the next row, as high.
-        self.assertEqual(box.rect[0], startup.rect[0])
-        self.assertEqual(box.rect[1] - startup.rect[3], 4)
-        self.assertEqual(box.rect[3] - box.rect[1], startup.rect[3] - startup.rect[1])
-        self.assertLess(box.rect[2], startup.rect[2], "sized to its text, not to the row")
-        self.click_box(box)
-        wait_until(lambda: self.monitors_setting() == "All", timeout=10,
-                   message=f"Setting.ini holds {self.monitors_setting()!r} after checking")
-        self.assertTrue(self.monitors_checked(dialog))
-        self.click_box(box)
-        wait_until(lambda: self.monitors_setting() == "Primary", timeout=10,
-                   message=f"Setting.ini holds {self.monitors_setting()!r} after unchecking")
-        self.assertFalse(self.monitors_checked(dialog))
-        s.key("space")  # the box has the focus now
-        wait_until(lambda: self.monitors_setting() == "All", timeout=10, message="Space did not store All")
-        self.assertTrue(s.window_visible(dialog))
+        startup = above = self.child(dialog, "Button", text="Run on Windows startup")
+        for option in OPTION_BOXES:
+            with self.subTest(option.label):
+                self.assertFalse(self.checkbox_checked(dialog, option.label), "no file: off")
+                box = self.child(dialog, "Button", text=option.label)
+                # Directly below the box before it: the same left edge, the next row, as high.
+                self.assertEqual(box.rect[0], above.rect[0])
+                self.assertEqual(box.rect[1] - above.rect[3], 4)
+                self.assertEqual(box.rect[3] - box.rect[1], above.rect[3] - above.rect[1])
+                self.assertLess(box.rect[2], startup.rect[2], "sized to its text, not to the row")
+                self.click_box(box)
+                wait_until(lambda: self.option_setting(option) == option.on, timeout=10,
+                           message=f"Setting.ini holds {self.option_setting(option)!r} after checking")
+                self.assertTrue(self.checkbox_checked(dialog, option.label))
+                self.click_box(box)
+                wait_until(lambda: self.option_setting(option) == option.off, timeout=10,
+                           message=f"Setting.ini holds {self.option_setting(option)!r} after unchecking")
+                self.assertFalse(self.checkbox_checked(dialog, option.label))
+                s.key("space")  # the box has the focus now
+                wait_until(lambda: self.option_setting(option) == option.on, timeout=10,
+                           message=f"Space did not store {option.on}")
+                self.assertTrue(s.window_visible(dialog))
+                above = box
         self.assertIsNone(s.autostart_value(), "the startup box is left alone")
         s.key("Escape")
         self.wait_window(SETTING_CLASS, present=False)
-        self.assertEqual(self.monitors_setting(), "All")
+        for option in OPTION_BOXES:
+            self.assertEqual(self.option_setting(option), option.on)
 
-    def test_the_monitors_checkbox_shows_what_the_file_holds(self):
+    def test_the_option_boxes_show_what_the_file_holds(self):
         s = self.session
-        for text, checked in (("all", True), ("ALL", True), ("All", True), ("Primary", False), ("every", False),
-                              ("", False), ("All monitors", False)):
-            with self.subTest(text=text):
-                s.write_settings(f"[Capture]\nMonitors={text}\n")
+        rows = list(zip(*(option.readings for option in OPTION_BOXES)))
+        for row in rows:
+            with self.subTest(stored=row):
+                s.write_settings("[Capture]\n" + "".join(f"{option.key}={text}\n"
+                                                        for option, (text, _) in zip(OPTION_BOXES, row)))
                 dialog = self.open_settings()
-                self.assertEqual(self.monitors_checked(dialog), checked)
+                for option, (text, checked) in zip(OPTION_BOXES, row):
+                    self.assertEqual(self.checkbox_checked(dialog, option.label), checked, f"{option.key}={text!r}")
                 s.key("Escape")
                 self.wait_window(SETTING_CLASS, present=False)
-                self.assertEqual(self.monitors_setting(), text, "opening the dialog wrote nothing")
+                for option, (text, _) in zip(OPTION_BOXES, row):
+                    self.assertEqual(self.option_setting(option), text, "opening the dialog wrote nothing")
 
-    def test_a_refused_write_of_the_monitors_box_is_reported_and_the_box_shows_the_file(self):
+    def test_a_refused_write_of_an_option_box_is_reported_and_the_box_shows_the_file(self):
         s = self.session
-        for stored, checked in (("Primary", False), ("all", True)):
-            s.write_settings(f"[Capture]\nMonitors={stored}\n")
-            with self.subTest(stored=stored), self.unwritable_settings_file("read-only file"):
-                dialog = self.open_settings()
-                self.assertEqual(self.monitors_checked(dialog), checked)
-                self.click_box(self.child(dialog, "Button", text=MONITORS_BOX))
-                caption, texts = self.message_box(dialog)
-                self.assertEqual(caption, "Snaprill")
-                self.assertIn(f"Unable to write to {s.windows_path(s.settings_path)}.", texts)
-                self.assertEqual(self.monitors_checked(dialog), checked, "the box shows what the file holds")
-                self.assertEqual(s.read_settings_text().replace("\r\n", "\n"), f"[Capture]\nMonitors={stored}\n")
-                self.focus("Setting")
-                s.key("Escape")
-                self.wait_window(SETTING_CLASS, present=False)
+        for option in OPTION_BOXES:
+            for stored, checked in ((option.off, False), (option.readings[0][0], True)):
+                s.write_settings(f"[Capture]\n{option.key}={stored}\n")
+                with self.subTest(option=option.label, stored=stored), self.unwritable_settings_file("read-only file"):
+                    dialog = self.open_settings()
+                    self.assertEqual(self.checkbox_checked(dialog, option.label), checked)
+                    self.click_box(self.child(dialog, "Button", text=option.label))
+                    caption, texts = self.message_box(dialog)
+                    self.assertEqual(caption, "Snaprill")
+                    self.assertIn(f"Unable to write to {s.windows_path(s.settings_path)}.", texts)
+                    self.assertEqual(self.checkbox_checked(dialog, option.label), checked,
+                                     "the box shows what the file holds")
+                    self.assertEqual(s.read_settings_text().replace("\r\n", "\n"), f"[Capture]\n{option.key}={stored}\n")
+                    self.focus("Setting")
+                    s.key("Escape")
+                    self.wait_window(SETTING_CLASS, present=False)
 
     def test_escape_closes_the_dialog_from_every_control(self):
         s = self.session
-        # Tab from the tree: the two checkboxes, "Default", "Close"; the list needs its page first.
-        for tabs in range(5):
+        # Tab from the tree: the checkboxes top to bottom, "Default", "Close"; the list needs its page first.
+        for tabs in range(len(OPTION_BOXES) + 4):
             dialog = self.open_settings()
             for _ in range(tabs):
                 s.key("Tab")
-            if tabs == 2:
-                box = self.child(dialog, "Button", text=MONITORS_BOX)
+            if 2 <= tabs < 2 + len(OPTION_BOXES):
+                box = self.child(dialog, "Button", text=OPTION_BOXES[tabs - 2].label)
                 wait_until(lambda: (s.focused(dialog) or (0,))[0] == box.hwnd, timeout=5,
-                           message="the monitors box is not after the startup box in the tab order")
+                           message=f"{box.text!r} is not next in the tab order")
             s.key("Escape")
             self.wait_window(SETTING_CLASS, present=False)
         dialog = self.open_settings()
