@@ -15,6 +15,8 @@
 #include "settings/win/Setting_Frm.h"
 #include "snapping/win/MarkPainting.h"
 
+#include <utility>
+
 namespace snaprill::win {
 namespace {
 
@@ -25,6 +27,8 @@ constexpr UINT OpenHotKeySettingsMessage = WM_APP + 1;
 // Holding the combination down gives one WM_HOTKEY, not one per keyboard repeat (Windows 7 and
 // later); it is never part of the stored modifiers.
 constexpr UINT NoRepeatFlag = 0x4000; // MOD_NOREPEAT
+
+constexpr UINT_PTR RecordWindowsTimer = 1;
 
 } // namespace
 
@@ -60,6 +64,7 @@ void TFrmMain::Create()
                              .up = [this](MouseButton b, Point p) { ImgMouseUp(b, p); },
                              .captureLost = [this] { ImgCaptureLost(); },
                          });
+    Img.OnPainted([this] { WindowsToRecordPainted(); });
     CreateTrayIcon();
     sessionNotifications_ = std::make_unique<SessionNotifications>(Handle());
     FormCreate();
@@ -136,11 +141,10 @@ void TFrmMain::FormShow()
     Img.SetPicture(GrabFullScreen(area));
     // Whatever the copy brought from where no monitor is, the picture shows black there.
     PaintBlack(Img.PictureDc(), UncoveredParts(area, MonitorRects()));
-    // The windows the picture shows, taken right after it; the mark is on the first paint.
+    // The windows the picture shows are recorded once it is on the screen (RecordWindows).
     snapping_ = ReadSnapToWindows(*IniFile_);
     if (snapping_)
-        windows_.Take(area);
-    Selection.Shown();
+        windowsToRecord_ = area;
     // Keeps the program off the taskbar while the overlay is up.
     ::ShowWindow(::GetWindow(Handle(), GW_OWNER), SW_HIDE);
 }
@@ -213,6 +217,23 @@ void TFrmMain::InvertFrame(Point start, Point end)
         InvertFrameOutline(dc, start, end, [this](const RECT& changed) { Img.Invalidate(changed); });
 }
 
+void TFrmMain::WindowsToRecordPainted()
+{
+    if (windowsToRecord_)
+        ::SetTimer(Handle(), RecordWindowsTimer, USER_TIMER_MINIMUM, nullptr);
+}
+
+void TFrmMain::RecordWindows()
+{
+    ::KillTimer(Handle(), RecordWindowsTimer);
+    // Nothing can have moved behind the overlay since the grab: it covers them, and holds the input.
+    if (!windowsToRecord_ || !Visible())
+        return;
+    const Rect area = *std::exchange(windowsToRecord_, std::nullopt);
+    windows_.Take(area);
+    Selection.Shown();
+}
+
 void TFrmMain::InvertMark(const Rect& rect)
 {
     if (const HDC dc = Img.PictureDc())
@@ -247,6 +268,8 @@ void TFrmMain::HideOverlay()
     // The frozen picture is of no use once hidden; the next showing grabs anew.
     Img.ClearPicture();
     windows_.Clear();
+    windowsToRecord_.reset();
+    ::KillTimer(Handle(), RecordWindowsTimer);
 }
 
 void TFrmMain::PISettingClick()
@@ -311,6 +334,10 @@ LRESULT TFrmMain::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam)
         if (wParam == SessionLockCode && Visible())
             Selection.SessionLocked();
         return DefaultHandling(message, wParam, lParam);
+    case WM_TIMER:
+        if (wParam == RecordWindowsTimer)
+            RecordWindows();
+        return 0;
     case WM_SIZE:
         ::MoveWindow(Img.Handle(), 0, 0, LOWORD(lParam), HIWORD(lParam), FALSE);
         return 0;

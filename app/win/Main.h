@@ -112,9 +112,14 @@ private:
     Win32ProfileService profileService_;
     Win32PrintScreenRouting printScreen_;
     std::unique_ptr<TIniFile> IniFile_;
-    // The windows behind this showing, recorded with the grab while "Snap to windows" is on.
+    // The windows behind this showing while "Snap to windows" is on, recorded once the showing's
+    // first paint is out (so that snapping costs the showing nothing) and then marked: a timer's
+    // message comes only when nothing else waits, the paint on its way to the screen.
+    void WindowsToRecordPainted();
+    void RecordWindows();
     WindowSnapshot windows_;
     bool snapping_ = false;
+    std::optional<Rect> windowsToRecord_;
 };
 
 } // namespace snaprill::win

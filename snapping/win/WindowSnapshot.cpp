@@ -55,16 +55,22 @@ WindowFacts FactsOf(HWND window, DwmAttributeFunction dwm, DWORD ownProcess)
 {
     WindowFacts facts;
     facts.id = IdOf(window);
-    facts.visible = ::IsWindowVisible(window) != FALSE;
+    // One question for the styles and the rectangle: each is a trip to the window server under
+    // some systems, and a showing asks it of every top-level window. For a top-level window
+    // WS_VISIBLE is IsWindowVisible, WS_MINIMIZE IsIconic.
+    WINDOWINFO info{.cbSize = sizeof(WINDOWINFO)};
+    if (!::GetWindowInfo(window, &info))
+        return facts; // gone meanwhile: not visible
+    facts.visible = (info.dwStyle & WS_VISIBLE) != 0;
     if (!facts.visible)
         return facts; // nothing else matters, and most top-level windows are hidden ones
-    facts.minimised = ::IsIconic(window) != FALSE;
+    facts.minimised = (info.dwStyle & WS_MINIMIZE) != 0;
+    facts.clickThrough = (info.dwExStyle & WS_EX_TRANSPARENT) != 0;
+    facts.windowRect = RectOf(info.rcWindow);
     DWORD process = 0;
     ::GetWindowThreadProcessId(window, &process);
     facts.own = process == ownProcess;
-    const LONG_PTR exStyle = ::GetWindowLongPtrW(window, GWL_EXSTYLE);
-    facts.clickThrough = (exStyle & WS_EX_TRANSPARENT) != 0;
-    if (exStyle & WS_EX_LAYERED) {
+    if (info.dwExStyle & WS_EX_LAYERED) {
         BYTE alpha = 255;
         DWORD flags = 0;
         // Only SetLayeredWindowAttributes tells a constant opacity; a window drawn by
@@ -72,10 +78,7 @@ WindowFacts FactsOf(HWND window, DwmAttributeFunction dwm, DWORD ownProcess)
         if (::GetLayeredWindowAttributes(window, nullptr, &alpha, &flags) && (flags & LWA_ALPHA))
             facts.layeredAlpha = alpha;
     }
-    RECT rect{};
-    if (::GetWindowRect(window, &rect))
-        facts.windowRect = RectOf(rect);
-    if (dwm) {
+    if (dwm && !facts.minimised && !facts.own) {
         DWORD cloaked = 0;
         facts.cloaked = SUCCEEDED(dwm(window, CloakedAttribute, &cloaked, sizeof cloaked)) && cloaked != 0;
         RECT frame{};
