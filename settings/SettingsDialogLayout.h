@@ -4,6 +4,8 @@
 // the "General" panel, the buttons on the button panel.
 #include "common/Dpi.h"
 
+#include <cstddef>
+
 namespace snaprill::settings_layout {
 
 inline constexpr int ClientWidth = 454;
@@ -17,9 +19,15 @@ inline constexpr LayoutRect TreeView{0, 0, TreeWidth, PageHeight};
 inline constexpr LayoutRect Notebook{TreeWidth, 0, PageWidth, PageHeight};
 inline constexpr LayoutRect Page{0, 0, PageWidth, PageHeight};
 inline constexpr LayoutRect ChBoxStartup{14, 8, 211, 17};
-// The next row, on the same left edge; its width follows its text.
-inline constexpr LayoutRect ChBoxMonitors{ChBoxStartup.x, ChBoxStartup.bottom() + 4, 150, ChBoxStartup.height};
-inline constexpr LayoutRect ChBoxSnap{ChBoxStartup.x, ChBoxMonitors.bottom() + 4, 150, ChBoxStartup.height};
+// The option boxes (OptionBoxes) take the rows below it, one a row, on the same left edge and as
+// high; the width is a start that the box's text then sets.
+inline constexpr int OptionRowGap = 4;
+constexpr LayoutRect OptionBoxRow(std::size_t row)
+{
+    return LayoutRect{ChBoxStartup.x,
+                      ChBoxStartup.bottom() + OptionRowGap + static_cast<int>(row) * (ChBoxStartup.height + OptionRowGap),
+                      150, ChBoxStartup.height};
+}
 inline constexpr LayoutRect PnlButton{0, PageHeight, ClientWidth, ButtonPanelHeight};
 inline constexpr LayoutRect BtnDefault{7, 6, 89, 25};
 inline constexpr LayoutRect BtnClose{372, 6, 75, 25};

@@ -17,11 +17,16 @@ inline constexpr wchar_t CaptureSection[] = L"Capture";
 inline constexpr wchar_t MonitorsKey[] = L"Monitors";
 inline constexpr wchar_t AllMonitorsValue[] = L"All";
 inline constexpr wchar_t PrimaryMonitorValue[] = L"Primary";
-// Whether a click snaps to the window under the pointer: "On" (in any letter case) on, anything
-// else or no key off. The writer stores exactly these two texts.
+// Whether the overlay shows the magnifier and the frame's size: "On" (in any letter case) shows
+// them, anything else does not. The writer stores exactly "On" or "Off".
+inline constexpr wchar_t MagnifierKey[] = L"Magnifier";
+inline constexpr wchar_t MagnifierOnValue[] = L"On";
+inline constexpr wchar_t MagnifierOffValue[] = L"Off";
+// Whether a click on the overlay snaps to the window under the pointer: "On" (in any letter case)
+// snaps, anything else does not. The writer stores exactly "On" or "Off".
 inline constexpr wchar_t SnapToWindowsKey[] = L"SnapToWindows";
-inline constexpr wchar_t OnValue[] = L"On";
-inline constexpr wchar_t OffValue[] = L"Off";
+inline constexpr wchar_t SnapToWindowsOnValue[] = L"On";
+inline constexpr wchar_t SnapToWindowsOffValue[] = L"Off";
 // A read returns at most this many characters, the terminating zero included.
 inline constexpr std::size_t ProfileReadCapacity = 2048;
 

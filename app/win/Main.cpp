@@ -11,7 +11,7 @@
 #include "res/resource.h"
 #include "settings/CaptureMonitorsSetting.h"
 #include "settings/SettingsFilePath.h"
-#include "settings/SnapToWindowsSetting.h"
+#include "settings/CaptureOption.h"
 #include "settings/win/Setting_Frm.h"
 #include "snapping/win/MarkPainting.h"
 
@@ -142,7 +142,7 @@ void TFrmMain::FormShow()
     // Whatever the copy brought from where no monitor is, the picture shows black there.
     PaintBlack(Img.PictureDc(), UncoveredParts(area, MonitorRects()));
     // The windows the picture shows are recorded once it is on the screen (RecordWindows).
-    snapping_ = ReadSnapToWindows(*IniFile_);
+    snapping_ = ReadCaptureOption(*IniFile_, SnapToWindowsOption);
     if (snapping_)
         windowsToRecord_ = area;
     // Keeps the program off the taskbar while the overlay is up.

@@ -34,6 +34,8 @@ TFrmSetting::TFrmSetting(const Opener& opener)
         .modalFrame = false, // the caption shows the dialog's own icon
     });
     SetCaptionIcon();
+    for (std::size_t row = 0; row < OptionBoxes.size(); ++row)
+        options_.emplace_back(optionControls_[row], iniFile_, OptionBoxes[row].option);
     CreateControls();
     FormCreate(opener.page);
 }
@@ -93,22 +95,17 @@ void TFrmSetting::CreateControls()
                                                               .id = ChBoxStartupId});
     ::SendMessageW(ChBoxStartup, BM_SETCHECK, BST_CHECKED, 0);
     startupBox_.Attach(ChBoxStartup);
-    ChBoxMonitors = AddControl(PnlCommon.Handle(),
-                               ControlSpec{.className = WC_BUTTONW,
-                                           .text = L"Capture every monitor",
-                                           .style = WS_TABSTOP | BS_AUTOCHECKBOX,
-                                           .place = layout::ChBoxMonitors,
-                                           .id = ChBoxMonitorsId},
-                               DialogFontSlot, LabelFit::CheckToText);
-    monitorsBox_.Attach(ChBoxMonitors);
-    ChBoxSnap = AddControl(PnlCommon.Handle(),
-                           ControlSpec{.className = WC_BUTTONW,
-                                       .text = L"Snap to windows",
-                                       .style = WS_TABSTOP | BS_AUTOCHECKBOX,
-                                       .place = layout::ChBoxSnap,
-                                       .id = ChBoxSnapId},
-                           DialogFontSlot, LabelFit::CheckToText);
-    snapBox_.Attach(ChBoxSnap);
+    // The option rows follow, in the tab order too.
+    for (std::size_t row = 0; row < OptionBoxes.size(); ++row) {
+        const HWND box = AddControl(PnlCommon.Handle(),
+                                    ControlSpec{.className = WC_BUTTONW,
+                                                .text = OptionBoxes[row].text,
+                                                .style = WS_TABSTOP | BS_AUTOCHECKBOX,
+                                                .place = layout::OptionBoxRow(row),
+                                                .id = OptionBoxId(row)},
+                                    DialogFontSlot, LabelFit::CheckToText);
+        optionControls_[row].Attach(box);
+    }
 
     ListView = AddControl(pages_[HotKeysPage].Handle(), ControlSpec{.className = WC_LISTVIEWW,
                                                                     .style = WS_TABSTOP | LVS_REPORT | LVS_SINGLESEL,
@@ -188,15 +185,10 @@ void TFrmSetting::ChBoxStartupClick()
     startup_.Changed();
 }
 
-void TFrmSetting::ChBoxMonitorsClick()
+void TFrmSetting::OptionBoxClick(std::size_t row)
 {
     // A refused write puts the box back to the file's value, then goes to the error report.
-    monitors_.Changed();
-}
-
-void TFrmSetting::ChBoxSnapClick()
-{
-    snap_.Changed();
+    options_[row].Changed();
 }
 
 void TFrmSetting::ListViewDblClick()
@@ -228,8 +220,8 @@ void TFrmSetting::FillHotKeyList()
 void TFrmSetting::LoadSettings()
 {
     snaprill::LoadSettings(startup_, autostart_, hotKeyList_, iniFile_);
-    monitors_.Load();
-    snap_.Load();
+    for (OptionCheckBox& option : options_)
+        option.Load();
 }
 
 void TFrmSetting::ApplyHotKey(const std::wstring& newText)
@@ -278,12 +270,6 @@ LRESULT TFrmSetting::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam)
             case ChBoxStartupId:
                 ChBoxStartupClick();
                 break;
-            case ChBoxMonitorsId:
-                ChBoxMonitorsClick();
-                break;
-            case ChBoxSnapId:
-                ChBoxSnapClick();
-                break;
             case BtnDefaultId:
                 BtnDefaultClick();
                 break;
@@ -291,6 +277,8 @@ LRESULT TFrmSetting::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam)
                 BtnCloseClick();
                 break;
             default:
+                if (const auto row = OptionBoxRowOfId(LOWORD(wParam)))
+                    OptionBoxClick(*row);
                 break;
             }
         }

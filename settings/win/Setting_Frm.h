@@ -1,6 +1,6 @@
 #pragma once
-// The settings dialog: autostart with Windows (page "General") and the hotkey of each command
-// (page "Hot keys"). Every change takes effect the moment it is made; "Close" only closes.
+// The settings dialog: autostart with Windows and the overlay's options (page "General") and the
+// hotkey of each command (page "Hot keys"). Every change takes effect the moment it is made; "Close" only closes.
 #include "hotkeys/win/Win32PrintScreenRouting.h"
 #include "platform/win/DialogForm.h"
 #include "platform/win/Handles.h"
@@ -8,6 +8,7 @@
 #include "settings/ApplyHotKey.h"
 #include "settings/AutostartEntry.h"
 #include "settings/LoadSettings.h"
+#include "settings/OptionBoxes.h"
 #include "settings/OptionCheckBox.h"
 #include "settings/SettingsPages.h"
 #include "settings/win/SettingsControls.h"
@@ -19,7 +20,9 @@
 
 #include <array>
 #include <cstddef>
+#include <optional>
 #include <string>
+#include <vector>
 
 namespace snaprill::win {
 
@@ -51,8 +54,15 @@ private:
     static constexpr int ChBoxStartupId = 101;
     static constexpr int BtnDefaultId = 102;
     static constexpr int BtnCloseId = 103;
-    static constexpr int ChBoxMonitorsId = 104;
-    static constexpr int ChBoxSnapId = 105;
+    // The option boxes' ids, one per row of OptionBoxes.
+    static constexpr int FirstOptionBoxId = 104;
+    static constexpr int OptionBoxId(std::size_t row) { return FirstOptionBoxId + static_cast<int>(row); }
+    static std::optional<std::size_t> OptionBoxRowOfId(int id)
+    {
+        if (id < FirstOptionBoxId || id >= OptionBoxId(OptionBoxes.size()))
+            return std::nullopt;
+        return static_cast<std::size_t>(id - FirstOptionBoxId);
+    }
 
     // The messages of a hotkey change, in the centred message window.
     class Messages final : public MessageWindow {
@@ -73,8 +83,7 @@ private:
     void FormKeyDown(WORD key);
     void TreeViewChange(HTREEITEM node);
     void ChBoxStartupClick();
-    void ChBoxMonitorsClick();
-    void ChBoxSnapClick();
+    void OptionBoxClick(std::size_t row);
     void ListViewDblClick();
     void BtnCloseClick();
     void BtnDefaultClick();
@@ -94,8 +103,6 @@ private:
     std::array<Panel, 2> pages_;
     Panel PnlCommon;
     HWND ChBoxStartup = nullptr;
-    HWND ChBoxMonitors = nullptr;
-    HWND ChBoxSnap = nullptr;
     HWND ListView = nullptr;
     Panel PnlButton;
     HWND BtnDefault = nullptr;
@@ -107,10 +114,8 @@ private:
     AutostartEntry autostart_{registry_};
     CheckBoxControl startupBox_;
     StartupCheckBox startup_;
-    CheckBoxControl monitorsBox_;
-    OptionCheckBox monitors_{monitorsBox_, iniFile_, EveryMonitorOption};
-    CheckBoxControl snapBox_;
-    OptionCheckBox snap_{snapBox_, iniFile_, SnapToWindowsOption};
+    std::array<CheckBoxControl, OptionBoxes.size()> optionControls_;
+    std::vector<OptionCheckBox> options_; // one per row, on optionControls_
     ListViewHotKeyList hotKeyList_;
     Messages messages_{*this};
 };

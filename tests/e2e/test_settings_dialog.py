@@ -9,7 +9,6 @@ import sys
 import time
 import unittest
 from pathlib import Path
-from typing import NamedTuple
 
 sys.path.insert(0, str(Path(__file__).resolve().parent))
 
@@ -28,26 +27,14 @@ SNIPPING_VALUE = "PrintScreenKeyForSnippingEnabled"
 PRINT_SCREEN_TAKEN = ("Windows отдаёт клавишу Print Screen своему инструменту для снимков экрана. "
                       "Переключатель находится в параметрах Windows: «Специальные возможности» > «Клавиатура».")
 MONITORS_BOX = "Capture every monitor"
-
-
-class OptionBox(NamedTuple):
-    """An option's checkbox on the "General" page and its value under [Capture] in Setting.ini."""
-    label: str
-    key: str
-    on: str
-    off: str
-    # Stored texts and whether the box shows them ticked, the same number for every box.
-    readings: tuple
-
-
-# Top to bottom, below "Run on Windows startup".
+MAGNIFIER_BOX = "Show magnifier and size"
+SNAP_BOX = "Snap to windows"
+# The option boxes below "Run on Windows startup", one a row in this order: (text, key under
+# [Capture], the stored on and off words, texts read as on, texts read as off).
 OPTION_BOXES = (
-    OptionBox(MONITORS_BOX, "Monitors", "All", "Primary",
-              (("all", True), ("ALL", True), ("All", True), ("Primary", False), ("every", False), ("", False),
-               ("All monitors", False))),
-    OptionBox("Snap to windows", "SnapToWindows", "On", "Off",
-              (("on", True), ("ON", True), ("On", True), ("Off", False), ("yes", False), ("", False),
-               ("On windows", False))),
+    (MONITORS_BOX, "Monitors", "All", "Primary", ("all", "ALL", "All"), ("Primary", "every", "", "All monitors")),
+    (MAGNIFIER_BOX, "Magnifier", "On", "Off", ("on", "ON", "On"), ("Off", "yes", "", "On please", "1")),
+    (SNAP_BOX, "SnapToWindows", "On", "Off", ("oN", "on"), ("Off", "true", "On windows")),
 )
 
 
@@ -110,8 +97,11 @@ class DialogSession(unittest.TestCase):
         box = self.child(dialog, "Button", text=text)
         return self.session.send_message(box.hwnd, BM_GETCHECK) == 1
 
-    def option_setting(self, option):
-        return self.session.setting("Capture", option.key)
+    def monitors_checked(self, dialog):
+        return self.checkbox_checked(dialog, MONITORS_BOX)
+
+    def monitors_setting(self):
+        return self.session.setting("Capture", "Monitors")
 
     def click_box(self, box):
         self.session.click_at(box.rect[0] + 6, (box.rect[1] + box.rect[3]) // 2)
@@ -205,83 +195,112 @@ class DialogSession(unittest.TestCase):
         wait_until(lambda: s.autostart_value() is None, timeout=10, message="the Run value stayed after unchecking")
         self.assertTrue(s.window_visible(dialog))
 
-    def test_each_option_box_sits_below_the_one_before_and_stores_its_value_at_each_click(self):
+    def option_setting(self, key):
+        return self.session.setting("Capture", key)
+
+    def test_the_option_checkboxes_store_their_words_at_each_click(self):
         s = self.session
         dialog = self.open_settings()
-        startup = above = self.child(dialog, "Button", text="Run on Windows startup")
-        for option in OPTION_BOXES:
-            with self.subTest(option.label):
-                self.assertFalse(self.checkbox_checked(dialog, option.label), "no file: off")
-                box = self.child(dialog, "Button", text=option.label)
-                # Directly below the box before it: the same left edge, the next row, as high.
+        above = self.child(dialog, "Button", text="Run on Windows startup")
+        for text, key, on, off, _, _ in OPTION_BOXES:
+            with self.subTest(box=text):
+                self.assertFalse(self.checkbox_checked(dialog, text), "no file: off")
+                box = self.child(dialog, "Button", text=text)
+                # Directly below the box above it: the same left edge, the next row, as high.
                 self.assertEqual(box.rect[0], above.rect[0])
                 self.assertEqual(box.rect[1] - above.rect[3], 4)
                 self.assertEqual(box.rect[3] - box.rect[1], above.rect[3] - above.rect[1])
-                self.assertLess(box.rect[2], startup.rect[2], "sized to its text, not to the row")
+                self.assertLess(box.rect[2], above.rect[0] + 211, "sized to its text, not to the row")
                 self.click_box(box)
-                wait_until(lambda: self.option_setting(option) == option.on, timeout=10,
-                           message=f"Setting.ini holds {self.option_setting(option)!r} after checking")
-                self.assertTrue(self.checkbox_checked(dialog, option.label))
+                wait_until(lambda: self.option_setting(key) == on, timeout=10,
+                           message=f"Setting.ini holds {self.option_setting(key)!r} after checking")
+                self.assertTrue(self.checkbox_checked(dialog, text))
                 self.click_box(box)
-                wait_until(lambda: self.option_setting(option) == option.off, timeout=10,
-                           message=f"Setting.ini holds {self.option_setting(option)!r} after unchecking")
-                self.assertFalse(self.checkbox_checked(dialog, option.label))
+                wait_until(lambda: self.option_setting(key) == off, timeout=10,
+                           message=f"Setting.ini holds {self.option_setting(key)!r} after unchecking")
+                self.assertFalse(self.checkbox_checked(dialog, text))
                 s.key("space")  # the box has the focus now
-                wait_until(lambda: self.option_setting(option) == option.on, timeout=10,
-                           message=f"Space did not store {option.on}")
+                wait_until(lambda: self.option_setting(key) == on, timeout=10, message=f"Space did not store {on}")
                 self.assertTrue(s.window_visible(dialog))
                 above = box
         self.assertIsNone(s.autostart_value(), "the startup box is left alone")
         s.key("Escape")
         self.wait_window(SETTING_CLASS, present=False)
-        for option in OPTION_BOXES:
-            self.assertEqual(self.option_setting(option), option.on)
+        self.assertEqual(self.monitors_setting(), "All")
+        self.assertEqual(self.option_setting("Magnifier"), "On")
+        self.assertEqual(self.option_setting("SnapToWindows"), "On")
+        # Each box wrote its own key alone.
+        self.assertEqual(s.read_settings_text().replace("\r\n", "\n"),
+                         "[Capture]\nMonitors=All\nMagnifier=On\nSnapToWindows=On\n")
 
-    def test_the_option_boxes_show_what_the_file_holds(self):
+    def test_the_option_checkboxes_show_what_the_file_holds(self):
         s = self.session
-        rows = list(zip(*(option.readings for option in OPTION_BOXES)))
-        for row in rows:
-            with self.subTest(stored=row):
-                s.write_settings("[Capture]\n" + "".join(f"{option.key}={text}\n"
-                                                        for option, (text, _) in zip(OPTION_BOXES, row)))
-                dialog = self.open_settings()
-                for option, (text, checked) in zip(OPTION_BOXES, row):
-                    self.assertEqual(self.checkbox_checked(dialog, option.label), checked, f"{option.key}={text!r}")
-                s.key("Escape")
-                self.wait_window(SETTING_CLASS, present=False)
-                for option, (text, _) in zip(OPTION_BOXES, row):
-                    self.assertEqual(self.option_setting(option), text, "opening the dialog wrote nothing")
+        for text, key, _, _, on_texts, off_texts in OPTION_BOXES:
+            for stored, checked in [(t, True) for t in on_texts] + [(t, False) for t in off_texts]:
+                with self.subTest(box=text, stored=stored):
+                    s.write_settings(f"[Capture]\n{key}={stored}\n")
+                    dialog = self.open_settings()
+                    self.assertEqual(self.checkbox_checked(dialog, text), checked)
+                    # The other boxes read their own keys only.
+                    for other, _, _, _, _, _ in OPTION_BOXES:
+                        if other != text:
+                            self.assertFalse(self.checkbox_checked(dialog, other), other)
+                    s.key("Escape")
+                    self.wait_window(SETTING_CLASS, present=False)
+                    self.assertEqual(self.option_setting(key), stored, "opening the dialog wrote nothing")
+
+    def test_the_magnifier_box_reads_the_file_changed_by_hand_while_the_dialog_is_open(self):
+        s = self.session
+        dialog = self.open_settings()
+        box = self.child(dialog, "Button", text=MAGNIFIER_BOX)
+        self.click_box(box)
+        wait_until(lambda: self.option_setting("Magnifier") == "On", timeout=10, message="checking did not store On")
+        # Read back from the file while the dialog is open, then changed there by hand: the box
+        # follows the file at the next opening.
+        self.assertEqual(s.read_settings_text().replace("\r\n", "\n"), "[Capture]\nMagnifier=On\n")
+        s.write_settings("[Capture]\nMagnifier=off\n")
+        s.key("Escape")
+        self.wait_window(SETTING_CLASS, present=False)
+        dialog = self.open_settings()
+        self.assertFalse(self.checkbox_checked(dialog, MAGNIFIER_BOX))
+        s.key("Escape")
+        self.wait_window(SETTING_CLASS, present=False)
+        s.write_settings("[Capture]\nMagnifier=on\n")
+        dialog = self.open_settings()
+        self.assertTrue(self.checkbox_checked(dialog, MAGNIFIER_BOX), '"on" by hand shows checked')
+        s.key("Escape")
+        self.wait_window(SETTING_CLASS, present=False)
 
     def test_a_refused_write_of_an_option_box_is_reported_and_the_box_shows_the_file(self):
         s = self.session
-        for option in OPTION_BOXES:
-            for stored, checked in ((option.off, False), (option.readings[0][0], True)):
-                s.write_settings(f"[Capture]\n{option.key}={stored}\n")
-                with self.subTest(option=option.label, stored=stored), self.unwritable_settings_file("read-only file"):
+        for text, key, on, off, on_texts, _ in OPTION_BOXES:
+            for stored, checked in ((off, False), (on_texts[0], True)):
+                s.write_settings(f"[Capture]\n{key}={stored}\n")
+                with self.subTest(box=text, stored=stored), self.unwritable_settings_file("read-only file"):
                     dialog = self.open_settings()
-                    self.assertEqual(self.checkbox_checked(dialog, option.label), checked)
-                    self.click_box(self.child(dialog, "Button", text=option.label))
+                    self.assertEqual(self.checkbox_checked(dialog, text), checked)
+                    self.click_box(self.child(dialog, "Button", text=text))
                     caption, texts = self.message_box(dialog)
                     self.assertEqual(caption, "Snaprill")
                     self.assertIn(f"Unable to write to {s.windows_path(s.settings_path)}.", texts)
-                    self.assertEqual(self.checkbox_checked(dialog, option.label), checked,
-                                     "the box shows what the file holds")
-                    self.assertEqual(s.read_settings_text().replace("\r\n", "\n"), f"[Capture]\n{option.key}={stored}\n")
+                    self.assertEqual(self.checkbox_checked(dialog, text), checked, "the box shows what the file holds")
+                    self.assertEqual(s.read_settings_text().replace("\r\n", "\n"), f"[Capture]\n{key}={stored}\n")
                     self.focus("Setting")
                     s.key("Escape")
                     self.wait_window(SETTING_CLASS, present=False)
 
     def test_escape_closes_the_dialog_from_every_control(self):
         s = self.session
-        # Tab from the tree: the checkboxes top to bottom, "Default", "Close"; the list needs its page first.
-        for tabs in range(len(OPTION_BOXES) + 4):
+        # Tab from the tree: the checkboxes, "Default", "Close"; the list needs its page first.
+        for tabs in range(3 + len(OPTION_BOXES)):
             dialog = self.open_settings()
             for _ in range(tabs):
                 s.key("Tab")
             if 2 <= tabs < 2 + len(OPTION_BOXES):
-                box = self.child(dialog, "Button", text=OPTION_BOXES[tabs - 2].label)
+                text = OPTION_BOXES[tabs - 2][0]
+                box = self.child(dialog, "Button", text=text)
                 wait_until(lambda: (s.focused(dialog) or (0,))[0] == box.hwnd, timeout=5,
-                           message=f"{box.text!r} is not next in the tab order")
+                           message=f"{text!r} is not next in the tab order")
             s.key("Escape")
             self.wait_window(SETTING_CLASS, present=False)
         dialog = self.open_settings()

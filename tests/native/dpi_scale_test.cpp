@@ -70,6 +70,16 @@ TEST(DpiScale, ScalesAChildWhereItLiesInTheDialog)
     EXPECT_EQ(ScaleForDpi(settings_layout::Page, LayoutPoint{161, 0}, 96), settings_layout::Page);
 }
 
+TEST(DpiScale, TheOptionBoxesStackBelowTheStartupBoxOneARow)
+{
+    // The startup box is 14, 8, 17 high; each option takes the next row, 4 pixels lower.
+    struct Case { std::size_t row; LayoutRect at96; };
+    const Case cases[] = {{0, {14, 29, 150, 17}}, {1, {14, 50, 150, 17}}, {2, {14, 71, 150, 17}}};
+    for (const Case& c : cases)
+        EXPECT_EQ(settings_layout::OptionBoxRow(c.row), c.at96) << c.row;
+    EXPECT_EQ(ScaleForDpi(settings_layout::OptionBoxRow(1), LayoutPoint{161, 0}, 144), (LayoutRect{21, 75, 225, 26}));
+}
+
 // Every control ends inside its parent at every scale, and the pieces that tile the settings
 // dialog (tree beside notebook, the button panel below both) tile it at every scale.
 TEST(DpiScale, NoControlOverhangsItsParentAtAnyScale)
@@ -90,6 +100,7 @@ TEST(DpiScale, NoControlOverhangsItsParentAtAnyScale)
         {s::BtnClose, s::PnlButton},         {k::EdtNewHotKey, shortcutClient}, {k::EdtCurrentHotKey, shortcutClient},
         {k::BtnOk, shortcutClient},          {k::BtnCancel, shortcutClient},    {a::ImgProgramIcon, aboutClient},
         {a::Bevel3, aboutClient},            {a::BtnOk, aboutClient},
+        {s::OptionBoxRow(0), s::Notebook},   {s::OptionBoxRow(1), s::Notebook}, {s::OptionBoxRow(5), s::Notebook},
     };
     for (int dpi = 96; dpi <= 288; dpi += 6) {
         SCOPED_TRACE(testing::Message() << dpi << " DPI");
