@@ -147,7 +147,7 @@ class SnapToWindows(unittest.TestCase):
                                ((850, 580), B, "B beyond A")):
             with self.subTest(what):
                 self.point_at(before, at, rect, what)
-        s.steady_screenshot().save_png(screenshot_path("overlay-snap-mark"))
+        s.steady_screenshot().save_png(screenshot_path("overlay-snap-mark.png"))
         # A click that moves two pixels is still a click: B's rectangle becomes the frame.
         s.mouse_move(600, 400)
         self.wait_marked(before, band(B), "B again")
