@@ -15,8 +15,6 @@
 #include "settings/win/Setting_Frm.h"
 #include "snapping/win/MarkPainting.h"
 
-#include <utility>
-
 namespace snaprill::win {
 namespace {
 
@@ -27,8 +25,6 @@ constexpr UINT OpenHotKeySettingsMessage = WM_APP + 1;
 // Holding the combination down gives one WM_HOTKEY, not one per keyboard repeat (Windows 7 and
 // later); it is never part of the stored modifiers.
 constexpr UINT NoRepeatFlag = 0x4000; // MOD_NOREPEAT
-
-constexpr UINT_PTR RecordWindowsTimer = 1;
 
 } // namespace
 
@@ -64,7 +60,7 @@ void TFrmMain::Create()
                              .up = [this](MouseButton b, Point p) { ImgMouseUp(b, p); },
                              .captureLost = [this] { ImgCaptureLost(); },
                          });
-    Img.OnPainted([this] { WindowsToRecordPainted(); });
+    Img.OnPainted([this] { windows_.Painted(); });
     CreateTrayIcon();
     sessionNotifications_ = std::make_unique<SessionNotifications>(Handle());
     FormCreate();
@@ -141,10 +137,8 @@ void TFrmMain::FormShow()
     Img.SetPicture(GrabFullScreen(area));
     // Whatever the copy brought from where no monitor is, the picture shows black there.
     PaintBlack(Img.PictureDc(), UncoveredParts(area, MonitorRects()));
-    // The windows the picture shows are recorded once it is on the screen (RecordWindows).
-    snapping_ = ReadCaptureOption(*IniFile_, SnapToWindowsOption);
-    if (snapping_)
-        windowsToRecord_ = area;
+    // The windows the picture shows are recorded once it is on the screen (ShowingWindows).
+    windows_.Showing(Handle(), ReadCaptureOption(*IniFile_, SnapToWindowsOption) ? std::optional(area) : std::nullopt);
     // Keeps the program off the taskbar while the overlay is up.
     ::ShowWindow(::GetWindow(Handle(), GW_OWNER), SW_HIDE);
 }
@@ -217,23 +211,6 @@ void TFrmMain::InvertFrame(Point start, Point end)
         InvertFrameOutline(dc, start, end, [this](const RECT& changed) { Img.Invalidate(changed); });
 }
 
-void TFrmMain::WindowsToRecordPainted()
-{
-    if (windowsToRecord_)
-        ::SetTimer(Handle(), RecordWindowsTimer, USER_TIMER_MINIMUM, nullptr);
-}
-
-void TFrmMain::RecordWindows()
-{
-    ::KillTimer(Handle(), RecordWindowsTimer);
-    // Nothing can have moved behind the overlay since the grab: it covers them, and holds the input.
-    if (!windowsToRecord_ || !Visible())
-        return;
-    const Rect area = *std::exchange(windowsToRecord_, std::nullopt);
-    windows_.Take(area);
-    Selection.Shown();
-}
-
 void TFrmMain::InvertMark(const Rect& rect)
 {
     if (const HDC dc = Img.PictureDc())
@@ -267,9 +244,7 @@ void TFrmMain::HideOverlay()
     Hide();
     // The frozen picture is of no use once hidden; the next showing grabs anew.
     Img.ClearPicture();
-    windows_.Clear();
-    windowsToRecord_.reset();
-    ::KillTimer(Handle(), RecordWindowsTimer);
+    windows_.Hidden();
 }
 
 void TFrmMain::PISettingClick()
@@ -335,8 +310,9 @@ LRESULT TFrmMain::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam)
             Selection.SessionLocked();
         return DefaultHandling(message, wParam, lParam);
     case WM_TIMER:
-        if (wParam == RecordWindowsTimer)
-            RecordWindows();
+        if (!windows_.TimerFired(wParam))
+            return Form::HandleMessage(message, wParam, lParam);
+        Selection.Shown(); // marks the window under the pointer
         return 0;
     case WM_SIZE:
         ::MoveWindow(Img.Handle(), 0, 0, LOWORD(lParam), HIWORD(lParam), FALSE);

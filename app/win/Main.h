@@ -12,7 +12,7 @@
 #include "platform/win/SessionNotifications.h"
 #include "settings/IniFile.h"
 #include "settings/win/Win32ProfileService.h"
-#include "snapping/win/WindowSnapshot.h"
+#include "snapping/win/ShowingWindows.h"
 #include "tray/win/PopupMenu.h"
 #include "tray/win/TrayShell.h"
 
@@ -79,7 +79,7 @@ private:
     bool MovePointerTo(Point at) override { return Img.MovePointerTo(at); }
     bool MouseButtonDown() const override { return Img.ButtonHeld(); }
     void InvertMark(const Rect& rect) override;
-    const SnapSource* Snapping() const override { return snapping_ ? &windows_ : nullptr; }
+    const SnapSource* Snapping() const override { return windows_.Source(); }
 
     // CaptureTriggerPort
     bool MenuOpen() override { return TrayIcon && TrayIcon->MenuOpen(); }
@@ -112,14 +112,8 @@ private:
     Win32ProfileService profileService_;
     Win32PrintScreenRouting printScreen_;
     std::unique_ptr<TIniFile> IniFile_;
-    // The windows behind this showing while "Snap to windows" is on, recorded once the showing's
-    // first paint is out (so that snapping costs the showing nothing) and then marked: a timer's
-    // message comes only when nothing else waits, the paint on its way to the screen.
-    void WindowsToRecordPainted();
-    void RecordWindows();
-    WindowSnapshot windows_;
-    bool snapping_ = false;
-    std::optional<Rect> windowsToRecord_;
+    // The windows behind this showing while "Snap to windows" is on.
+    ShowingWindows windows_;
 };
 
 } // namespace snaprill::win

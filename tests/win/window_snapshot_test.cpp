@@ -4,6 +4,7 @@
 #include "platform/win/Handles.h"
 #include "snapping/MarkOutline.h"
 #include "snapping/win/MarkPainting.h"
+#include "snapping/win/ShowingWindows.h"
 #include "snapping/win/WindowSnapshot.h"
 
 #include <gtest/gtest.h>
@@ -260,6 +261,61 @@ TEST(MarkPainting, TheMarkInvertsItsBandOnceAndASecondDrawingRestoresThePicture)
         for (int x = 0; x < Side; ++x)
             ASSERT_EQ(pixels[y * Side + x] & 0xFFFFFF, pattern(x, y)) << x << "," << y;
     ::SelectObject(dc.get(), previous);
+}
+
+} // namespace
+} // namespace snaprill::win
+
+namespace snaprill::win {
+namespace {
+
+// Waits, pumping the thread's messages, for a WM_TIMER of `window`; its id, or 0 when none came
+// within the time (a generous bound: the timer asked for fires after 10 ms).
+UINT_PTR NextTimer(HWND window, DWORD milliseconds = 2000)
+{
+    const ULONGLONG deadline = ::GetTickCount64() + milliseconds;
+    while (::GetTickCount64() < deadline) {
+        MSG message{};
+        while (::PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+            if (message.message == WM_TIMER && message.hwnd == window)
+                return message.wParam;
+            ::DispatchMessageW(&message);
+        }
+        ::MsgWaitForMultipleObjects(0, nullptr, FALSE, 20, QS_ALLINPUT);
+    }
+    return 0;
+}
+
+TEST(ShowingWindows, TheWindowsAreRecordedOnlyAfterAPaintAndOnlyWhileTheOverlayShows)
+{
+    const UniqueWindow overlay(::CreateWindowExW(WS_EX_TOOLWINDOW | WS_EX_NOACTIVATE, L"STATIC", L"", WS_POPUP | WS_VISIBLE,
+                                                 0, 0, 50, 50, nullptr, nullptr, nullptr, nullptr));
+    ASSERT_TRUE(overlay);
+    ShowingWindows windows(nullptr);
+
+    windows.Showing(overlay.get(), std::nullopt);
+    EXPECT_EQ(windows.Source(), nullptr) << "snapping off";
+    windows.Painted();
+    EXPECT_EQ(NextTimer(overlay.get(), 300), 0u) << "snapping off arms nothing";
+
+    windows.Showing(overlay.get(), Rect{0, 0, 1280, 800});
+    ASSERT_NE(windows.Source(), nullptr);
+    EXPECT_EQ(NextTimer(overlay.get(), 300), 0u) << "nothing is recorded before the first paint";
+    windows.Painted();
+    const UINT_PTR timer = NextTimer(overlay.get());
+    ASSERT_NE(timer, 0u) << "the paint arms the timer";
+    EXPECT_FALSE(windows.TimerFired(timer + 1)) << "another timer is not this one";
+    EXPECT_TRUE(windows.TimerFired(timer));
+    EXPECT_FALSE(windows.TimerFired(timer)) << "recorded once a showing";
+    windows.Painted();
+    EXPECT_EQ(NextTimer(overlay.get(), 300), 0u) << "later paints arm nothing";
+
+    // Hidden before the timer fired: nothing is recorded, and the timer is gone.
+    windows.Showing(overlay.get(), Rect{0, 0, 1280, 800});
+    windows.Painted();
+    windows.Hidden();
+    EXPECT_EQ(NextTimer(overlay.get(), 300), 0u);
+    EXPECT_TRUE(windows.Source()->Targets().empty());
 }
 
 } // namespace
