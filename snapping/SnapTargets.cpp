@@ -13,7 +13,7 @@ Rect SeenRect(const WindowFacts& window)
 bool ShownInPicture(const WindowFacts& window)
 {
     return window.visible && !window.minimised && !window.cloaked && !window.clickThrough &&
-           window.layeredAlpha.value_or(255) != 0 && !window.own;
+           window.layeredAlpha.value_or(255) != 0 && !window.own && !window.desktop;
 }
 
 std::vector<SnapTarget> SnapTargets(std::span<const WindowFacts> topmostFirst, const Rect& area)

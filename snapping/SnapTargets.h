@@ -28,6 +28,9 @@ struct WindowFacts {
     std::optional<std::uint8_t> layeredAlpha;
     // One of this program's own windows (the overlay, a dialog).
     bool own = false;
+    // The shell's desktop behind every window (its icons and wallpaper): over it the pointer is
+    // over no window.
+    bool desktop = false;
     // The bounds the compositor draws (without the invisible resize border), where it tells them.
     std::optional<Rect> frameBounds;
     Rect windowRect; // GetWindowRect
@@ -45,7 +48,8 @@ struct SnapTarget {
 Rect SeenRect(const WindowFacts& window);
 
 // Whether the frozen picture shows the window: visible, not minimised, not cloaked, not
-// click-through, not a fully transparent layered window, and not one of the program's own.
+// click-through, not a fully transparent layered window, not one of the program's own, and not
+// the desktop itself.
 bool ShownInPicture(const WindowFacts& window);
 
 // The windows a click can snap to, topmost first as `topmostFirst` lists them, each with its seen

@@ -3,6 +3,8 @@
 #include "platform/ErrorBoundary.h"
 #include "platform/win/SystemLibrary.h"
 
+#include <string_view>
+
 namespace snaprill::win {
 namespace {
 
@@ -51,7 +53,15 @@ DwmAttributeFunction SystemDwmAttribute() noexcept
     return function;
 }
 
-WindowFacts FactsOf(HWND window, DwmAttributeFunction dwm, DWORD ownProcess)
+Asker CurrentAsker() noexcept
+{
+    Asker asker{.ownProcess = ::GetCurrentProcessId(), .shellWindow = ::GetShellWindow()};
+    if (asker.shellWindow)
+        ::GetWindowThreadProcessId(asker.shellWindow, &asker.shellProcess);
+    return asker;
+}
+
+WindowFacts FactsOf(HWND window, DwmAttributeFunction dwm, const Asker& asker)
 {
     WindowFacts facts;
     facts.id = IdOf(window);
@@ -69,7 +79,12 @@ WindowFacts FactsOf(HWND window, DwmAttributeFunction dwm, DWORD ownProcess)
     facts.windowRect = RectOf(info.rcWindow);
     DWORD process = 0;
     ::GetWindowThreadProcessId(window, &process);
-    facts.own = process == ownProcess;
+    facts.own = process == asker.ownProcess;
+    if (asker.shellWindow && process == asker.shellProcess) {
+        wchar_t className[16]{};
+        facts.desktop = window == asker.shellWindow ||
+                        (::GetClassNameW(window, className, 16) && std::wstring_view(className) == L"WorkerW");
+    }
     if (info.dwExStyle & WS_EX_LAYERED) {
         BYTE alpha = 255;
         DWORD flags = 0;
@@ -78,7 +93,7 @@ WindowFacts FactsOf(HWND window, DwmAttributeFunction dwm, DWORD ownProcess)
         if (::GetLayeredWindowAttributes(window, nullptr, &alpha, &flags) && (flags & LWA_ALPHA))
             facts.layeredAlpha = alpha;
     }
-    if (dwm && !facts.minimised && !facts.own) {
+    if (dwm && !facts.minimised && !facts.own && !facts.desktop) {
         DWORD cloaked = 0;
         facts.cloaked = SUCCEEDED(dwm(window, CloakedAttribute, &cloaked, sizeof cloaked)) && cloaked != 0;
         RECT frame{};
@@ -94,11 +109,11 @@ std::vector<WindowFacts> TopLevelWindows(DwmAttributeFunction dwm)
     std::vector<HWND> handles;
     handles.reserve(256);
     ::EnumWindows(&CollectWindow, reinterpret_cast<LPARAM>(&handles));
-    const DWORD ownProcess = ::GetCurrentProcessId();
+    const Asker asker = CurrentAsker();
     std::vector<WindowFacts> windows;
     windows.reserve(handles.size());
     for (HWND window : handles)
-        windows.push_back(FactsOf(window, dwm, ownProcess));
+        windows.push_back(FactsOf(window, dwm, asker));
     return windows;
 }
 

@@ -15,8 +15,17 @@ using DwmAttributeFunction = HRESULT(WINAPI*)(HWND window, DWORD attribute, PVOI
 // DwmGetWindowAttribute from dwmapi.dll loaded from the system folder; nullptr where there is none.
 DwmAttributeFunction SystemDwmAttribute() noexcept;
 
+// Who asks: the program's process, and the shell's desktop window with its process (GetShellWindow;
+// its "WorkerW" windows behind the icons hold the wallpaper), none where no shell runs.
+struct Asker {
+    DWORD ownProcess = 0;
+    HWND shellWindow = nullptr;
+    DWORD shellProcess = 0;
+};
+Asker CurrentAsker() noexcept;
+
 // What the system tells of one top-level window. `dwm` may be null (no compositor to ask).
-WindowFacts FactsOf(HWND window, DwmAttributeFunction dwm, DWORD ownProcess);
+WindowFacts FactsOf(HWND window, DwmAttributeFunction dwm, const Asker& asker);
 
 // Every top-level window, topmost first.
 std::vector<WindowFacts> TopLevelWindows(DwmAttributeFunction dwm);

@@ -42,6 +42,7 @@ TEST(SnapTargets, OnlyWhatThePictureShowsOfAnotherProgramCanBeSnapped)
         {"layered, nearly transparent", [](WindowFacts& w) { w.layeredAlpha = 1; }, true},
         {"layered, opaque", [](WindowFacts& w) { w.layeredAlpha = 255; }, true},
         {"the program's own", [](WindowFacts& w) { w.own = true; }, false},
+        {"the shell's desktop", [](WindowFacts& w) { w.desktop = true; }, false},
     };
     for (const Case& c : cases) {
         WindowFacts window = ShownWindow(7, Rect{10, 10, 50, 50});

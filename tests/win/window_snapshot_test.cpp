@@ -61,8 +61,8 @@ protected:
         Compositor::cloaked.clear();
         Compositor::questions = 0;
     }
-    // As another program's window: the test's own process is not the program's.
-    static constexpr DWORD NoProcess = 0;
+    // As another program's window: the test's own process is not the program's, and no shell runs.
+    static constexpr Asker NoProcess{};
 };
 
 TEST_F(WindowSnapshotTest, TheRectangleIsTheFrameBoundsWhereTheCompositorGivesThemAndTheWindowRectangleOtherwise)
@@ -137,7 +137,14 @@ TEST_F(WindowSnapshotTest, WhatTheSystemTellsOfHiddenMinimisedClickThroughTransp
     EXPECT_EQ(FactsOf(faintLayer.get(), nullptr, NoProcess).layeredAlpha, std::optional<std::uint8_t>(40));
     EXPECT_TRUE(FactsOf(cloaked.get(), &Compositor::Attribute, NoProcess).cloaked);
     EXPECT_FALSE(FactsOf(shown.get(), &Compositor::Attribute, NoProcess).cloaked) << "DWMWA_CLOAKED 0 is shown";
-    EXPECT_TRUE(FactsOf(shown.get(), nullptr, ::GetCurrentProcessId()).own);
+    EXPECT_TRUE(FactsOf(shown.get(), nullptr, Asker{.ownProcess = ::GetCurrentProcessId()}).own);
+    // The shell's desktop as the system names it: here a window of this process stands in for it.
+    const Asker shell{.shellWindow = shown.get(), .shellProcess = ::GetCurrentProcessId()};
+    EXPECT_TRUE(FactsOf(shown.get(), nullptr, shell).desktop);
+    EXPECT_FALSE(FactsOf(faintLayer.get(), nullptr, shell).desktop) << "another window of the shell's process";
+    if (const HWND desktop = ::GetShellWindow()) {
+        EXPECT_FALSE(ShownInPicture(FactsOf(desktop, nullptr, CurrentAsker()))) << "the system's shell window";
+    }
 }
 
 TEST_F(WindowSnapshotTest, TopLevelWindowsComeTopmostFirstAndTheProgramsOwnAreNeverTargets)
