@@ -99,6 +99,11 @@ public:
     // overlay leaves without copying, as on a display change.
     void SessionLocked();
 
+    // The marked window's rectangle, which a click would make the frame (already cut to the
+    // picture); nullopt while nothing is marked (snapping off, over no window, a frame drawn).
+    // A size readout shows this while no frame exists.
+    std::optional<Rect> MarkedRect() const { return mark_.Marked(); }
+
     // Removes the finished frame and puts the framed rectangle on the clipboard. The rectangle is
     // clamped to the picture, which is all the overlay shows (a drag onto another monitor goes
     // beyond it). A frame of zero width or height, or one wholly outside the picture, copies

@@ -86,6 +86,25 @@ TEST_F(OverlaySnappingTest, AClickWithinTheDragThresholdMakesTheMarkedRectangleT
     }
 }
 
+TEST_F(OverlaySnappingTest, TheMarkedRectangleIsWhatAClickWouldTakeUntilAFrameIsDrawn)
+{
+    EXPECT_EQ(selection.MarkedRect(), Dialog);
+    selection.MouseDown(MouseButton::Left, {150, 120});
+    overlay.buttonDown = true;
+    selection.MouseMove({152, 121});
+    EXPECT_EQ(selection.MarkedRect(), Dialog) << "a press still within the threshold";
+    selection.MouseMove({250, 220});
+    EXPECT_EQ(selection.MarkedRect(), std::nullopt) << "a drag: the frame, no mark";
+    selection.MouseUp(MouseButton::Left, {250, 220});
+    overlay.buttonDown = false;
+    selection.MouseMove({600, 600});
+    EXPECT_EQ(selection.MarkedRect(), std::nullopt) << "a finished frame waits";
+    selection.KeyDown({.key = EscapeKey});
+    overlay.pointerAt = Point{600, 600};
+    selection.MouseMove({600, 601});
+    EXPECT_EQ(selection.MarkedRect(), Desktop);
+}
+
 TEST_F(OverlaySnappingTest, APressThatLeavesTheThresholdDrawsAFreeFrameFromThePressPoint)
 {
     Click({150, 120}, {{153, 121}, {155, 120}, {250, 220}});
@@ -186,6 +205,7 @@ TEST(OverlayWithoutSnapping, AClickMarksNothingAndCopiesNothingAndTabDoesNothing
     selection.Shown();
     selection.MouseMove({150, 120});
     selection.KeyDown({.key = TabKey});
+    EXPECT_EQ(selection.MarkedRect(), std::nullopt);
     selection.MouseDown(MouseButton::Left, {150, 120});
     selection.MouseUp(MouseButton::Left, {150, 120});
     selection.MouseDown(MouseButton::Left, {150, 120});
