@@ -46,7 +46,8 @@ void OverlaySelection::MouseDown(MouseButton button, Point at)
 void OverlaySelection::MouseMove(Point at)
 {
     if (!Dragging) {
-        if (!port_.MouseButtonDown())
+        // Without snapping a move outside a drag asks the system nothing, as it always did.
+        if (port_.Snapping() && !port_.MouseButtonDown())
             MarkAt(at);
         return;
     }
