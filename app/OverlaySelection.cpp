@@ -4,6 +4,18 @@
 
 namespace snaprill {
 
+void OverlaySelection::Shown()
+{
+    if (const std::optional<Point> at = port_.PointerPosition())
+        MarkAt(*at);
+}
+
+void OverlaySelection::MarkAt(Point at)
+{
+    if (const SnapSource* source = port_.Snapping(); source && Selecting && !Dragging)
+        mark_.PointerAt(*source, at);
+}
+
 void OverlaySelection::MouseDown(MouseButton button, Point at)
 {
     if (button != MouseButton::Left)
@@ -11,13 +23,18 @@ void OverlaySelection::MouseDown(MouseButton button, Point at)
     if (Selecting) {
         // A frame still open here was started by Enter, or is a drag that lost its release
         // somewhere: its outline goes before a new frame starts, so no stale outline stays on the
-        // picture (and later in an image).
-        if (Dragging)
+        // picture (and later in an image). A pending snap has drawn no outline.
+        if (Dragging && !snapPress_)
             DrawFrame();
+        Dragging = false;
+        snapPress_.reset();
+        MarkAt(at); // the window under the press itself, should no move have told of it
         StartPoint = at;
         EndPoint = at;
         Dragging = true;
         draggingByKeyboard_ = false;
+        if (mark_.Marked())
+            snapPress_ = at;
         return;
     }
     CaptureFrame();
@@ -28,7 +45,21 @@ void OverlaySelection::MouseDown(MouseButton button, Point at)
 
 void OverlaySelection::MouseMove(Point at)
 {
-    if (!Dragging || at == EndPoint)
+    if (!Dragging) {
+        // Without snapping a move outside a drag asks the system nothing, as it always did.
+        if (port_.Snapping() && !port_.MouseButtonDown())
+            MarkAt(at);
+        return;
+    }
+    if (snapPress_) {
+        const SnapSource* source = port_.Snapping();
+        if (source && !BeyondDragThreshold(*snapPress_, at, source->Threshold()))
+            return; // still a click: the mark stays, no frame yet
+        // A drag after all: the frame from the press point, as without snapping.
+        snapPress_.reset();
+        mark_.Erase();
+    }
+    if (at == EndPoint)
         return;
     port_.InvertFrame(StartPoint, EndPoint); // removes the old outline
     port_.InvertFrame(StartPoint, at);
@@ -51,6 +82,16 @@ void OverlaySelection::CaptureLost()
 
 void OverlaySelection::FinishDrag()
 {
+    if (snapPress_) {
+        // A click on the mark: the marked rectangle becomes the frame, drawn as a drag would
+        // leave it (right and bottom exclusive, as a frame's moving corner is).
+        snapPress_.reset();
+        const Rect marked = mark_.Marked().value_or(Rect{StartPoint.x, StartPoint.y, StartPoint.x, StartPoint.y});
+        mark_.Erase();
+        StartPoint = Point{marked.left, marked.top};
+        EndPoint = Point{marked.right, marked.bottom};
+        DrawFrame();
+    }
     Selecting = false;
     Dragging = false;
     port_.SetPointerSlot(SelectionPointerSlot);
@@ -68,8 +109,25 @@ void OverlaySelection::KeyDown(KeyStroke stroke)
             Enter();
         return;
     }
+    if (stroke.key == TabKey) {
+        TabKeyDown(stroke.shift);
+        return;
+    }
     if (const std::optional<Point> direction = ArrowDirection(stroke.key))
         NudgePointer(*direction, stroke.shift);
+}
+
+void OverlaySelection::TabKeyDown(bool shift)
+{
+    const SnapSource* source = port_.Snapping();
+    if (!source || !Selecting || Dragging)
+        return;
+    if (shift) {
+        mark_.Up();
+        return;
+    }
+    if (const std::optional<Point> at = port_.PointerPosition())
+        mark_.Down(*source, *at);
 }
 
 void OverlaySelection::Enter()
@@ -115,6 +173,7 @@ void OverlaySelection::Escape()
     DrawFrame();
     Selecting = true;
     port_.SetPointerSlot(DefaultPointerSlot);
+    Shown(); // back to marking the window under the pointer
 }
 
 void OverlaySelection::Deactivated()
@@ -155,6 +214,9 @@ void OverlaySelection::CaptureFrame()
 void OverlaySelection::HideAndReset()
 {
     const bool hadFrame = !Selecting;
+    // The picture goes with the overlay, and the mark with it.
+    mark_.Forget();
+    snapPress_.reset();
     Dragging = false;
     Selecting = true;
     if (hadFrame)

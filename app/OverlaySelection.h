@@ -5,6 +5,8 @@
 // OverlayPort, so every transition is exercised without a screen.
 #include "common/Geometry.h"
 #include "common/MouseButton.h"
+#include "snapping/SnapSource.h"
+#include "snapping/WindowMark.h"
 
 #include <cstdint>
 #include <optional>
@@ -18,6 +20,7 @@ constexpr int SelectionPointerSlot = 5;
 constexpr uint16_t EscapeKey = 27;
 // The main Enter and the keypad's Enter (the same code, with the extended-key flag) alike.
 constexpr uint16_t EnterKey = 13;
+constexpr uint16_t TabKey = 9;
 
 // A key press as the overlay gets it.
 struct KeyStroke {
@@ -27,9 +30,9 @@ struct KeyStroke {
     bool repeat = false;
 };
 
-class OverlayPort {
+// InvertMark (MarkCanvas) draws the mark of a window under the pointer while snapping is on.
+class OverlayPort : public MarkCanvas {
 public:
-    virtual ~OverlayPort() = default;
     // Inverts the outline of the frame with these corners once on the picture (R2_NOT), so drawing
     // the same frame twice restores the picture exactly.
     virtual void InvertFrame(Point start, Point end) = 0;
@@ -49,6 +52,9 @@ public:
     virtual bool MovePointerTo(Point at) = 0;
     // Whether a mouse button pressed on the overlay is still down.
     virtual bool MouseButtonDown() const = 0;
+    // The windows behind this showing, while snapping to them is on; nullptr when it is off, and
+    // the overlay then behaves exactly as without the option.
+    virtual const SnapSource* Snapping() const = 0;
 };
 
 class OverlaySelection {
@@ -61,6 +67,14 @@ public:
     Point StartPoint;
     Point EndPoint;
 
+    // The overlay has just been shown on a fresh picture: with snapping on, the window under the
+    // pointer is marked before the first paint.
+    void Shown();
+
+    // With snapping on, a window under the pointer is marked while no frame is on the picture and
+    // no button is down. A press and release that stays within the drag threshold over a marked
+    // window makes the marked rectangle the finished frame, as if it had been dragged; a press
+    // that moves farther draws a free frame from the press point as without snapping.
     void MouseDown(MouseButton button, Point at);
     void MouseMove(Point at);
     void MouseUp(MouseButton button, Point at);
@@ -70,7 +84,8 @@ public:
     // Escape steps back. An arrow moves the pointer (see PointerNudge.h), and a frame being drawn
     // follows it as it follows the mouse. Enter acts as the left button at the pointer, one step
     // per press: it starts a frame, ends a frame it started, or confirms a finished frame; it does
-    // nothing while a mouse button is down. Every other key does nothing.
+    // nothing while a mouse button is down. With snapping on, Tab moves the mark down to the
+    // control under the pointer and Shift+Tab back up. Every other key does nothing.
     void KeyDown(KeyStroke stroke);
     // The overlay lost activation to another program.
     void Deactivated();
@@ -85,6 +100,11 @@ public:
     // leaves without copying, as on a display change.
     void SessionLeft();
 
+    // The marked window's rectangle, which a click would make the frame (already cut to the
+    // picture); nullopt while nothing is marked (snapping off, over no window, a frame drawn).
+    // A size readout shows this while no frame exists.
+    std::optional<Rect> MarkedRect() const { return mark_.Marked(); }
+
     // Removes the finished frame and puts the framed rectangle on the clipboard. The rectangle is
     // clamped to the picture, which is all the overlay shows (a drag onto another monitor goes
     // beyond it). A frame of zero width or height, or one wholly outside the picture, copies
@@ -98,6 +118,9 @@ private:
     void Enter();
     void NudgePointer(Point direction, bool shift);
     void FinishDrag();
+    void TabKeyDown(bool shift);
+    // Marks the window under the pointer when snapping is on and nothing else is under way.
+    void MarkAt(Point at);
     // Hiding (other than after a capture) also ends a drag and drops a finished frame: the next
     // showing starts in the Selecting state on a fresh picture.
     void HideAndReset();
@@ -106,6 +129,10 @@ private:
     // While Dragging: the open frame was started by Enter. No button is held for it, so only Enter
     // or a new press ends it, never a release or a lost capture that belongs to another click.
     bool draggingByKeyboard_ = false;
+    WindowMark mark_{port_};
+    // While Dragging: the press was made on a marked window and has not left the drag threshold
+    // yet, so its release snaps; nothing but the mark is drawn until then.
+    std::optional<Point> snapPress_;
 };
 
 } // namespace snaprill

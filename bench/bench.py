@@ -107,7 +107,7 @@ class Bench:
         self.tools = build / "bench"
         self.quick = quick
         for path in (self.exe, self.probe, *(self.tools / f"bench_{n}.exe" for n in
-                                             ("minimal", "bare_overlay", "ready_clock", "outline", "confirm",
+                                             ("minimal", "bare_overlay", "ready_clock", "outline", "confirm", "snap",
                                               "procinfo", "paste", "snaprill_traced", "minimal_traced",
                                               "minimal_imports_traced", "snaprill_show_traced"))):
             if not path.exists():
@@ -769,6 +769,64 @@ def measure_paste(b: Bench, s: WineSession) -> list[Row]:
 
 
 # --------------------------------------------------------------------------------------------
+# Snapping to windows: the showing with the windows recorded, and a move of the mark
+
+
+def snap_scene(s: WineSession, count: int = 50):
+    """Another program's `count` top-level windows tiled over the screen, 10 to a row, above the
+    focus window's corner; returns its process (end it when done)."""
+    specs = [f"plain:{10 + 125 * (i % 10)},{40 + 120 * (i // 10)},115,110" for i in range(count)]
+    scene = s.probe_background("snap-scene", *specs, name="snap-scene")
+    scene.wait_for_line(r"^ready", timeout=30)
+    return scene
+
+
+def measure_snap(b: Bench, s: WineSession) -> list[Row]:
+    log("snapping: F8 → first complete paint with \"Snap to windows\" on and off, alternating, 50 windows open; "
+        "then a move of the mark beside a rubber-band move of the same rectangles")
+    scene = snap_scene(s)
+    runs = b.runs(15, 5)
+    program = s.start_program(wait_ready=True)
+    focus = s.start_focus_window()
+    s.mouse_move(60, 90)  # over the first window: the mark is on the first paint
+    width, height = s.screen_width, s.screen_height
+    on, off = [], []
+    with xlib.Display(s.display) as display:
+        for run in range(runs + 1):  # the first round warms up
+            for setting, series in (("On", on), ("Off", off)):
+                s.write_settings(f"[Capture]\nSnapToWindows={setting}\n")
+                latency = hotkey_trial(s, display, focus.x_window, "F8", width, height)
+                s.post_message(MAIN_CLASS, WM_KEYDOWN, VK_ESCAPE)
+                s.wait_overlay(False)
+                if run > 0:
+                    series.append(latency)
+    close_window_program(s, program, MAIN_CLASS)
+    s.settings_path.unlink()
+    rows = [ratio_row(f"F8 (XTEST key event) → overlay's first complete paint, {width}×{height}, 50 top-level "
+                      "windows of another program open, the pointer on one: snapping on (the windows recorded and "
+                      "the mark painted once that paint is out)", Stat(on), Stat(off), "ms", 1.05,
+                      ref_name="the same program with snapping off (alternating):",
+                      readme=(f"F8 → overlay's first complete paint with snapping on, {width}×{height}, 50 windows open",
+                              "snapping off"))]
+    lines = tool_lines(s, b.tool(s, "snap"), "move", b.runs(12, 5), 400)
+    scene.end()
+    targets = next(int(line.split()[1]) for line in lines if line.startswith("targets "))
+    if targets < 50:
+        raise RuntimeError(f"the bench saw {targets} windows to snap to, not the scene's 50")
+    mark = [float(line.split()[3]) for line in lines if line.startswith("mark run ") and line.split()[2] != "0"]
+    frame = [float(line.split()[3]) for line in lines if line.startswith("frame run ") and line.split()[2] != "0"]
+    records = [float(line.split()[2]) for line in lines if line.startswith("record ") and line.split()[1] != "0"]
+    rows[0].notes.append(f"recording the {targets} windows in process: median {statistics.median(records) / 1000:.2f} ms "
+                         f"(max {max(records) / 1000:.2f}), after the first paint")
+    rows.append(ratio_row(f"A pointer move from one window to another with the mark ({targets} windows recorded): the "
+                          "lookup, the old band off and the new one on, painted at once, in process", Stat(mark),
+                          Stat(frame), "µs", 1.3, 1,
+                          ref_name="a move without the mark, the rubber band between the same rectangles:",
+                          readme=("Pointer move over windows with the mark, 1280×800", "rubber-band move of the same rectangles")))
+    return rows
+
+
+# --------------------------------------------------------------------------------------------
 # A long residence: the footprint after a soak of capture cycles against the one after a warm-up
 
 
@@ -1169,6 +1227,8 @@ def main(argv: list[str]) -> int:
                         "(for a before/after comparison)")
     parser.add_argument("--only", default="", help="comma-separated: size,start,hotkey,showings,outline,clipboard,soak,"
                         "idle; "
+
+    parser.add_argument("--only", default="", help="comma-separated: size,start,hotkey,snap,outline,clipboard,soak,idle; "
                         "showing (the showing call by call, traced build; only when named)")
     parser.add_argument("--write", action="store_true", help="write the figures into bench/RESULTS.md and the "
                         "README's table, naming the commit (a full run of a freshly built, unchanged tree only)")
@@ -1196,6 +1256,8 @@ def main(argv: list[str]) -> int:
     if wanted("size"):
         rows.append(measure_size(b))
     if any(wanted(n) for n in ("start", "hotkey", "showings", "showing", "clipboard", "outline", "soak", "footprint",
+
+    if any(wanted(n) for n in ("start", "hotkey", "snap", "showing", "clipboard", "outline", "soak", "footprint",
                                "idle")):
         with b.session() as s:
             if wanted("start"):
@@ -1209,6 +1271,10 @@ def main(argv: list[str]) -> int:
             if wanted("showings"):
                 with b.session("3840x2160x24") as large:
                     rows.append(measure_showings(b, large))
+
+            if wanted("snap"):
+                with b.session() as quiet:
+                    rows.extend(measure_snap(b, quiet))
             if "showing" in only:
                 with b.session("3840x2160x24") as large:
                     measure_showing_stages(b, large, b.runs(12, 4))

@@ -17,6 +17,8 @@ struct CaptureOption {
 inline constexpr CaptureOption MonitorsOption{MonitorsKey, AllMonitorsValue, PrimaryMonitorValue};
 // "Show magnifier and size": the magnified view at the pointer with the frame's size below it.
 inline constexpr CaptureOption MagnifierOption{MagnifierKey, MagnifierOnValue, MagnifierOffValue};
+// "Snap to windows": a click takes the window or control under the pointer.
+inline constexpr CaptureOption SnapToWindowsOption{SnapToWindowsKey, SnapToWindowsOnValue, SnapToWindowsOffValue};
 
 bool ReadCaptureOption(const TIniFile& iniFile, const CaptureOption& option);
 

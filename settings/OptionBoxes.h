@@ -16,6 +16,7 @@ struct OptionBox {
 inline constexpr std::array OptionBoxes{
     OptionBox{L"Capture every monitor", MonitorsOption},
     OptionBox{L"Show magnifier and size", MagnifierOption},
+    OptionBox{L"Snap to windows", SnapToWindowsOption},
 };
 
 } // namespace snaprill

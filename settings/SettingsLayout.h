@@ -22,6 +22,11 @@ inline constexpr wchar_t PrimaryMonitorValue[] = L"Primary";
 inline constexpr wchar_t MagnifierKey[] = L"Magnifier";
 inline constexpr wchar_t MagnifierOnValue[] = L"On";
 inline constexpr wchar_t MagnifierOffValue[] = L"Off";
+// Whether a click on the overlay snaps to the window under the pointer: "On" (in any letter case)
+// snaps, anything else does not. The writer stores exactly "On" or "Off".
+inline constexpr wchar_t SnapToWindowsKey[] = L"SnapToWindows";
+inline constexpr wchar_t SnapToWindowsOnValue[] = L"On";
+inline constexpr wchar_t SnapToWindowsOffValue[] = L"Off";
 // A read returns at most this many characters, the terminating zero included.
 inline constexpr std::size_t ProfileReadCapacity = 2048;
 

@@ -11,6 +11,8 @@
 #include "res/resource.h"
 #include "settings/CaptureMonitorsSetting.h"
 #include "settings/SettingsFilePath.h"
+#include "settings/CaptureOption.h"
+#include "snapping/win/MarkPainting.h"
 
 namespace snaprill::win {
 namespace {
@@ -58,6 +60,7 @@ void TFrmMain::Create()
                              .up = [this](MouseButton b, Point p) { ImgMouseUp(b, p); },
                              .captureLost = [this] { ImgCaptureLost(); },
                          });
+    Img.OnPainted([this] { windows_.Painted(); });
     CreateTrayIcon();
     sessionNotifications_ = sessionFunctions_ ? std::make_unique<SessionNotifications>(Handle(), *sessionFunctions_)
                                               : std::make_unique<SessionNotifications>(Handle());
@@ -140,6 +143,8 @@ void TFrmMain::FormShow()
     Img.SetPicture(GrabFullScreen(area));
     // Whatever the copy brought from where no monitor is, the picture shows black there.
     PaintBlack(Img.PictureDc(), UncoveredParts(area, MonitorRects()));
+    // The windows the picture shows are recorded once it is on the screen (ShowingWindows).
+    windows_.Showing(Handle(), ReadCaptureOption(*IniFile_, SnapToWindowsOption) ? std::optional(area) : std::nullopt);
     // Keeps the program off the taskbar while the overlay is up.
     ::ShowWindow(::GetWindow(Handle(), GW_OWNER), SW_HIDE);
 }
@@ -212,6 +217,12 @@ void TFrmMain::InvertFrame(Point start, Point end)
         InvertFrameOutline(dc, start, end, [this](const RECT& changed) { Img.Invalidate(changed); });
 }
 
+void TFrmMain::InvertMark(const Rect& rect)
+{
+    if (const HDC dc = Img.PictureDc())
+        win::InvertMark(dc, rect, [this](const RECT& changed) { Img.Invalidate(changed); });
+}
+
 void TFrmMain::CopyRectToClipboard(const Rect& rect)
 {
     // Read from the frozen picture itself, which is what the overlay shows: a window that came up
@@ -244,6 +255,7 @@ void TFrmMain::HideOverlay()
     Hide();
     // The frozen picture is of no use once hidden; the next showing grabs anew.
     Img.ClearPicture();
+    windows_.Hidden();
 }
 
 void TFrmMain::PISettingClick()
@@ -328,7 +340,11 @@ LRESULT TFrmMain::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam)
     case WM_TIMER:
         if (sessionNotifications_ && sessionNotifications_->TimerElapsed(wParam))
             return 0;
-        return DefaultHandling(message, wParam, lParam);
+        if (windows_.TimerFired(wParam)) {
+            Selection.Shown(); // marks the window under the pointer
+            return 0;
+        }
+        return Form::HandleMessage(message, wParam, lParam);
     case WM_SIZE:
         ::MoveWindow(Img.Handle(), 0, 0, LOWORD(lParam), HIWORD(lParam), FALSE);
         return 0;

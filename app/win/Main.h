@@ -17,6 +17,7 @@
 #include "settings/IniFile.h"
 #include "settings/win/Setting_Frm.h"
 #include "settings/win/Win32ProfileService.h"
+#include "snapping/win/ShowingWindows.h"
 #include "tray/win/PopupMenu.h"
 #include "tray/win/TrayShell.h"
 
@@ -85,6 +86,8 @@ private:
     std::optional<Point> PointerPosition() const override { return Img.PointerPosition(); }
     bool MovePointerTo(Point at) override { return Img.MovePointerTo(at); }
     bool MouseButtonDown() const override { return Img.ButtonHeld(); }
+    void InvertMark(const Rect& rect) override;
+    const SnapSource* Snapping() const override { return windows_.Source(); }
 
     // CaptureTriggerPort
     bool MenuOpen() override { return TrayIcon && TrayIcon->MenuOpen(); }
@@ -128,6 +131,8 @@ private:
     // The owner of the captures on the clipboard, made at the first capture; its end makes the PNG
     // of a capture still there.
     std::unique_ptr<ClipboardPngOwner> clipboardOwner_;
+    // The windows behind this showing while "Snap to windows" is on.
+    ShowingWindows windows_;
 };
 
 } // namespace snaprill::win

@@ -11,6 +11,7 @@
 // Prints "memory|window|scaled|bare <width>x<height> run <i> <microseconds per move>" per run.
 #include "BareOutline.h"
 #include "BenchOutput.h"
+#include "FullScreenHost.h"
 #include "platform/win/FrameOutline.h"
 #include "platform/win/PictureControl.h"
 
@@ -94,13 +95,6 @@ void MemoryRuns(int runs, int moves)
         ::SelectObject(c.dc.get(), c.previous);
 }
 
-LRESULT CALLBACK HostProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) noexcept
-{
-    if (message == WM_ERASEBKGND)
-        return 1;
-    return ::DefWindowProcW(window, message, wParam, lParam);
-}
-
 // The bare limit: a full-screen window over a picture in a memory DC, nothing else.
 HDC barePicture = nullptr;
 
@@ -115,39 +109,18 @@ LRESULT CALLBACK BareProc(HWND window, UINT message, WPARAM wParam, LPARAM lPara
     return ::DefWindowProcW(window, message, wParam, lParam);
 }
 
-HWND CreateFullScreen(const wchar_t* className, WNDPROC procedure, DWORD style)
-{
-    const WNDCLASSEXW windowClass{
-        .cbSize = sizeof(WNDCLASSEXW),
-        .lpfnWndProc = procedure,
-        .hInstance = ::GetModuleHandleW(nullptr),
-        .lpszClassName = className,
-    };
-    ::RegisterClassExW(&windowClass);
-    return ::CreateWindowExW(WS_EX_TOPMOST | WS_EX_TOOLWINDOW, className, L"", WS_POPUP | style, 0, 0,
-                             ::GetSystemMetrics(SM_CXSCREEN), ::GetSystemMetrics(SM_CYSCREEN), nullptr, nullptr,
-                             windowClass.hInstance, nullptr);
-}
-
-void PumpPending()
-{
-    MSG message{};
-    while (::PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE))
-        ::DispatchMessageW(&message);
-}
-
 void WindowRuns(const char* label, int runs, int moves, bool withBare)
 {
     const int width = ::GetSystemMetrics(SM_CXSCREEN);
     const int height = ::GetSystemMetrics(SM_CYSCREEN);
-    win::UniqueWindow host(CreateFullScreen(L"BenchOutlineHost", HostProc, WS_CLIPCHILDREN));
+    win::UniqueWindow host(bench::CreateFullScreen(L"BenchOutlineHost", bench::HostProc, WS_CLIPCHILDREN));
     win::PictureControl picture;
     picture.Create(host.get(), {});
     ::MoveWindow(picture.Handle(), 0, 0, width, height, FALSE);
     picture.SetPicture(win::GrabScreenRect(snaprill::Rect{0, 0, width, height}));
 
     // The bare window's picture: the same frozen screen.
-    win::UniqueWindow bare(withBare ? CreateFullScreen(L"BenchOutlineBare", BareProc, 0) : nullptr);
+    win::UniqueWindow bare(withBare ? bench::CreateFullScreen(L"BenchOutlineBare", BareProc, 0) : nullptr);
     win::GrabbedBitmap bareBitmap = win::GrabScreenRect(snaprill::Rect{0, 0, width, height});
     const win::WindowDc screen(nullptr);
     const win::UniqueMemoryDc bareDc(::CreateCompatibleDC(screen.get()));
@@ -160,7 +133,7 @@ void WindowRuns(const char* label, int runs, int moves, bool withBare)
             ::ShowWindow(hidden, SW_HIDE);
         ::ShowWindow(visible, SW_SHOW);
         ::UpdateWindow(visible);
-        PumpPending();
+        bench::PumpPending();
     };
     for (int run = 0; run < runs; ++run) {
         show(host.get(), bare.get());
@@ -173,7 +146,7 @@ void WindowRuns(const char* label, int runs, int moves, bool withBare)
             },
             [&] { picture.RepaintNow(); }); // each move painted at once: as if no two moves shared a paint
         bench::Line("%s %dx%d run %d %.3f", label, width, height, run, cost);
-        PumpPending();
+        bench::PumpPending();
         if (!bare)
             continue;
         show(bare.get(), host.get());
@@ -181,7 +154,7 @@ void WindowRuns(const char* label, int runs, int moves, bool withBare)
             moves, [&](Point a, Point b) { bench::InvertOutline(bareDc.get(), bare.get(), {a.x, a.y}, {b.x, b.y}); },
             [&] { ::UpdateWindow(bare.get()); });
         bench::Line("bare %dx%d run %d %.3f", width, height, run, bareCost);
-        PumpPending();
+        bench::PumpPending();
     }
     barePicture = nullptr;
 }

@@ -124,6 +124,8 @@ LRESULT PictureControl::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam
     switch (message) {
     case WM_PAINT:
         Paint();
+        if (painted_)
+            painted_();
         return 0;
     case WM_ERASEBKGND:
         return 1; // the picture covers everything it paints

@@ -23,6 +23,8 @@ public:
     };
 
     void Create(HWND parent, MouseEvents events);
+    // Called after each paint of the control, once the screen shows it.
+    void OnPainted(std::function<void()> painted) { painted_ = std::move(painted); }
 
     // Replaces the picture; the control owns it until the next SetPicture or ClearPicture.
     void SetPicture(GrabbedBitmap&& picture);
@@ -57,6 +59,7 @@ private:
     void Paint();
 
     MouseEvents events_;
+    std::function<void()> painted_;
     GrabbedBitmap picture_;
     UniqueMemoryDc pictureDc_;
     HGDIOBJ replacedBitmap_ = nullptr;

@@ -14,6 +14,7 @@ sys.path.insert(0, str(Path(__file__).resolve().parent))
 
 from harness import (MAIN_CLASS, Image, WineSession, decode_png, imagemagick_ae, screenshot_path,  # noqa: E402
                      wait_until)
+import test_snapping as snapping  # noqa: E402  (the mark's and the frame's pixels)
 
 PRIMARY = (1280, 800)
 # Painted on the root window, so that what no monitor shows is not black on the X side before the
@@ -316,6 +317,50 @@ class LargeVirtualScreen(unittest.TestCase):
         self.assertEqual(imagemagick_ae(folder / "large-capture.png", folder / "large-capture.bmp"), 0,
                          "the PNG differs from the bitmap")
         self.assertEqual(decode_png(png), before.crop(*box), "the PNG is not the frozen rectangle")
+
+
+class SnapAcrossMonitors(EveryMonitorSession):
+    """"Snap to windows" with every monitor: a window on the monitor left of the primary one (all of
+    it at negative x) and one across both are marked and snapped exactly."""
+
+    def test_windows_on_the_other_monitor_and_across_both_are_marked_and_snapped(self):
+        s = self.session
+        s.write_settings("[Capture]\nMonitors=All\nSnapToWindows=On\n")
+        monitors, virtual = self.arrange("left-of", (1024, 768))
+        origin = virtual[:2]
+        vw, vh = virtual[2] - virtual[0], virtual[3] - virtual[1]
+        screen = (0, 0, vw, vh)
+        # Desktop coordinates: left of the primary monitor, and across the boundary at x 0.
+        left, across = (-900, 100, -600, 300), (-200, 300, 300, 550)
+        scene = s.probe_background("snap-scene", *[f"plain:{l},{t},{r - l},{b - t}" for l, t, r, b in (left, across)],
+                                   name="snap-scene")
+        try:
+            scene.wait_for_line(r"^ready", timeout=20)
+            on_x = lambda r: (r[0] - origin[0], r[1] - origin[1], r[2] - origin[0], r[3] - origin[1])  # noqa: E731
+            s.mouse_move(-750 - origin[0], 200)
+            wait_until(lambda: s.screenshot().pixel(-750 - origin[0], 200) != ROOT_COLOUR, timeout=10,
+                       message="the windows did not come up")
+            before = s.steady_screenshot()
+            expected = with_black_outside(before, monitors, origin)
+            s.focus_probe_window()
+            s.key("F8")
+            s.wait_overlay(True)
+
+            def marked(rect, what):
+                pixels = snapping.band(on_x(rect), screen)
+                wait_until(lambda: snapping.inverted_pixels(expected, s.screenshot()) == pixels, timeout=10,
+                           message=f"{what} is not marked")
+            marked(left, "the window left of the primary monitor")
+            s.mouse_move(100 - origin[0], 400)
+            marked(across, "the window across both monitors")
+            s.click()
+            wait_until(lambda: snapping.inverted_pixels(expected, s.screenshot()) == snapping.outline(on_x(across), screen),
+                       timeout=10, message="the frame is not on the window across both monitors")
+            s.click_at(PRIMARY[0] // 2 - origin[0], 700)
+            s.wait_overlay(False)
+            self.assertEqual(s.wait_clipboard_image(), expected.crop(*on_x(across)))
+        finally:
+            scene.end()
 
 
 if __name__ == "__main__":

@@ -28,11 +28,13 @@ PRINT_SCREEN_TAKEN = ("Windows отдаёт клавишу Print Screen свое
                       "Переключатель находится в параметрах Windows: «Специальные возможности» > «Клавиатура».")
 MONITORS_BOX = "Capture every monitor"
 MAGNIFIER_BOX = "Show magnifier and size"
+SNAP_BOX = "Snap to windows"
 # The option boxes below "Run on Windows startup", one a row in this order: (text, key under
 # [Capture], the stored on and off words, texts read as on, texts read as off).
 OPTION_BOXES = (
     (MONITORS_BOX, "Monitors", "All", "Primary", ("all", "ALL", "All"), ("Primary", "every", "", "All monitors")),
     (MAGNIFIER_BOX, "Magnifier", "On", "Off", ("on", "ON", "On"), ("Off", "yes", "", "On please", "1")),
+    (SNAP_BOX, "SnapToWindows", "On", "Off", ("oN", "on"), ("Off", "true", "On windows")),
 )
 
 
@@ -226,8 +228,10 @@ class DialogSession(unittest.TestCase):
         self.wait_window(SETTING_CLASS, present=False)
         self.assertEqual(self.monitors_setting(), "All")
         self.assertEqual(self.option_setting("Magnifier"), "On")
+        self.assertEqual(self.option_setting("SnapToWindows"), "On")
         # Each box wrote its own key alone.
-        self.assertEqual(s.read_settings_text().replace("\r\n", "\n"), "[Capture]\nMonitors=All\nMagnifier=On\n")
+        self.assertEqual(s.read_settings_text().replace("\r\n", "\n"),
+                         "[Capture]\nMonitors=All\nMagnifier=On\nSnapToWindows=On\n")
 
     def test_the_option_checkboxes_show_what_the_file_holds(self):
         s = self.session

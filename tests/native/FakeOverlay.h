@@ -1,9 +1,11 @@
 #pragma once
 // The overlay's stand-in for the selection tests: it models the picture as the set of outlines
-// currently inverted on it (inverting twice removes one), and records what reached the clipboard,
-// the pointer and the window.
+// currently inverted on it (inverting twice removes one), and the window marks the same way, and
+// records what reached the clipboard, the pointer and the window. Snapping is off unless a test
+// hands it the windows behind the showing (FakeWindows).
 #include "app/OverlaySelection.h"
 
+#include <algorithm>
 #include <map>
 #include <optional>
 #include <stdexcept>
@@ -12,6 +14,28 @@
 #include <vector>
 
 namespace snaprill {
+
+// The windows behind a showing: top-level ones topmost first, and the children each has.
+class FakeWindows : public SnapSource {
+public:
+    std::span<const SnapTarget> Targets() const override { return targets; }
+    std::optional<SnapTarget> ChildAt(WindowId parent, Point at) const override
+    {
+        ++childQueries;
+        for (const auto& [owner, child] : children)
+            if (owner == parent && at.x >= child.rect.left && at.x < child.rect.right && at.y >= child.rect.top &&
+                at.y < child.rect.bottom)
+                return child;
+        return std::nullopt;
+    }
+    DragThreshold Threshold() const override { return threshold; }
+
+    std::vector<SnapTarget> targets;
+    // (parent, child), the topmost child of a parent first.
+    std::vector<std::pair<WindowId, SnapTarget>> children;
+    DragThreshold threshold{4, 4};
+    mutable int childQueries = 0;
+};
 
 class FakeOverlay : public OverlayPort {
 public:
@@ -50,6 +74,17 @@ public:
         return true;
     }
     bool MouseButtonDown() const override { return buttonDown; }
+    void InvertMark(const Rect& rect) override
+    {
+        ++markInversions;
+        log.push_back("mark");
+        const auto found = std::find(marks.begin(), marks.end(), rect);
+        if (found != marks.end())
+            marks.erase(found);
+        else
+            marks.push_back(rect);
+    }
+    const SnapSource* Snapping() const override { return snapping; }
 
     size_t OutlinesOnPicture() const { return outlines.size(); }
     bool HasOutline(Point start, Point end) const
@@ -72,6 +107,10 @@ public:
     // Where the system puts the pointer instead of where it was asked to (off a gap between monitors).
     std::optional<Point> pointerLandsAt;
     bool buttonDown = false;
+    // The window marks on the picture now.
+    std::vector<Rect> marks;
+    int markInversions = 0;
+    const SnapSource* snapping = nullptr;
 };
 
 } // namespace snaprill

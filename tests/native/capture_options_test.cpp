@@ -86,7 +86,13 @@ TEST(CaptureMonitorsSetting, TheWriterStoresAllOrPrimaryUnderCaptureMonitors)
               L"Unable to write to " + IniPath);
 }
 
-TEST(CaptureOptionSetting, MagnifierOnInAnyLetterCaseIsOnAndAnythingElseOff)
+// The options stored as "On" or "Off", each under its own key.
+const std::pair<const CaptureOption*, std::wstring> OnOffOptions[] = {
+    {&MagnifierOption, L"Magnifier"},
+    {&SnapToWindowsOption, L"SnapToWindows"},
+};
+
+TEST(CaptureOptionSetting, OnInAnyLetterCaseIsOnAndAnythingElseOff)
 {
     struct Case { std::optional<std::wstring> stored; bool on; };
     const Case cases[] = {
@@ -95,36 +101,41 @@ TEST(CaptureOptionSetting, MagnifierOnInAnyLetterCaseIsOnAndAnythingElseOff)
         {L"Off", false}, {L"", false},    {L"On ", false},  {L" On", false}, {L"1", false},
         {L"true", false}, {L"yes", false}, {L"Onn", false}, {L"\u041En", false}, // a Cyrillic O
     };
-    for (const auto& c : cases) {
-        ProfileFile file;
-        if (c.stored)
-            file.values[L"[Capture] Magnifier"] = *c.stored;
-        file.values[L"[Capture] Monitors"] = L"On"; // another key's text is not this one's
-        TIniFile iniFile(file, IniPath);
-        EXPECT_EQ(ReadCaptureOption(iniFile, MagnifierOption), c.on) << testing::PrintToString(c.stored);
-    }
+    for (const auto& [option, key] : OnOffOptions)
+        for (const auto& c : cases) {
+            ProfileFile file;
+            if (c.stored)
+                file.values[L"[Capture] " + key] = *c.stored;
+            file.values[L"[Capture] Monitors"] = L"On"; // another key's text is not this one's
+            TIniFile iniFile(file, IniPath);
+            EXPECT_EQ(ReadCaptureOption(iniFile, *option), c.on) << testing::PrintToString(key) << " "
+                                                                   << testing::PrintToString(c.stored);
+        }
 }
 
-TEST(CaptureOptionSetting, TheWriterStoresOnOrOffUnderCaptureMagnifier)
+TEST(CaptureOptionSetting, TheWriterStoresOnOrOffUnderTheOptionsKey)
 {
-    ProfileFile file;
-    TIniFile iniFile(file, IniPath);
-    WriteCaptureOption(iniFile, MagnifierOption, true);
-    WriteCaptureOption(iniFile, MagnifierOption, false);
-    EXPECT_THAT(file.writes, ElementsAre(L"[Capture] Magnifier=On", L"[Capture] Magnifier=Off"));
-    file.refuseWrites = true;
-    EXPECT_EQ(ErrorTextOf([&] { WriteCaptureOption(iniFile, MagnifierOption, true); }),
-              L"Unable to write to " + IniPath);
+    for (const auto& [option, key] : OnOffOptions) {
+        ProfileFile file;
+        TIniFile iniFile(file, IniPath);
+        WriteCaptureOption(iniFile, *option, true);
+        WriteCaptureOption(iniFile, *option, false);
+        EXPECT_THAT(file.writes, ElementsAre(L"[Capture] " + key + L"=On", L"[Capture] " + key + L"=Off"));
+        file.refuseWrites = true;
+        EXPECT_EQ(ErrorTextOf([&] { WriteCaptureOption(iniFile, *option, true); }), L"Unable to write to " + IniPath);
+    }
 }
 
 TEST(OptionBoxes, TheGeneralPageShowsTheOptionsInThisOrderUnderTheirKeys)
 {
     // The texts are the user's and the keys a file format: both are pinned here.
-    ASSERT_EQ(OptionBoxes.size(), 2u);
+    ASSERT_EQ(OptionBoxes.size(), 3u);
     EXPECT_EQ(std::wstring(OptionBoxes[0].text), L"Capture every monitor");
     EXPECT_EQ(std::wstring(OptionBoxes[0].option.key), L"Monitors");
     EXPECT_EQ(std::wstring(OptionBoxes[1].text), L"Show magnifier and size");
     EXPECT_EQ(std::wstring(OptionBoxes[1].option.key), L"Magnifier");
+    EXPECT_EQ(std::wstring(OptionBoxes[2].text), L"Snap to windows");
+    EXPECT_EQ(std::wstring(OptionBoxes[2].option.key), L"SnapToWindows");
 }
 
 // The checkbox control: its state, and how often the logic set it.
@@ -153,6 +164,7 @@ struct BoxedOption {
 const BoxedOption BoxedOptions[] = {
     {MonitorsOption, L"[Capture] Monitors", L"All", L"Primary", L"aLL", L"every"},
     {MagnifierOption, L"[Capture] Magnifier", L"On", L"Off", L"oN", L"yes"},
+    {SnapToWindowsOption, L"[Capture] SnapToWindows", L"On", L"Off", L"ON", L"true"},
 };
 
 TEST(OptionCheckBox, LoadingShowsWhatTheFileHoldsAndWritesNothing)

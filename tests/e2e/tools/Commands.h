@@ -21,6 +21,7 @@ int FocusedCommand(const Args& args);
 
 int FocusWindowCommand(const Args& args);
 int CoverWindowCommand(const Args& args);
+int SnapSceneCommand(const Args& args);
 
 int HoldHotKeyCommand(const Args& args);
 int TryHotKeyCommand(const Args& args);

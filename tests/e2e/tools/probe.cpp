@@ -33,6 +33,8 @@ constexpr Command Commands[] = {
      L"focus-window [s [x y w h]]      window \"probe-focus\" that logs the keys it gets"},
     {L"cover-window", probe::CoverWindowCommand,
      L"cover-window <x> <y> <w> <h> [s]  topmost window shown without activation"},
+    {L"snap-scene", probe::SnapSceneCommand,
+     L"snap-scene <kind>:<x>,<y>,<w>,<h> ...  windows to snap to (plain hidden minimised click-through transparent controls)"},
     {L"hold-hotkey", probe::HoldHotKeyCommand, L"hold-hotkey <mods> <vk> [s]     held|refused, keeps it"},
     {L"try-hotkey", probe::TryHotKeyCommand, L"try-hotkey <mods> <vk>          free|taken"},
     {L"semaphore", probe::SemaphoreCommand, L"semaphore <name>                exists|absent"},

@@ -1,0 +1,157 @@
+#include "snapping/win/WindowSnapshot.h"
+
+#include "platform/ErrorBoundary.h"
+#include "platform/win/SystemLibrary.h"
+
+#include <string_view>
+
+namespace snaprill::win {
+namespace {
+
+// The attributes of dwmapi.h, which the MinGW headers of every version do not all carry.
+constexpr DWORD ExtendedFrameBoundsAttribute = 9; // DWMWA_EXTENDED_FRAME_BOUNDS
+constexpr DWORD CloakedAttribute = 14;            // DWMWA_CLOAKED
+
+Rect RectOf(const RECT& r)
+{
+    return Rect{r.left, r.top, r.right, r.bottom};
+}
+
+HWND HandleOf(WindowId id)
+{
+    return reinterpret_cast<HWND>(id);
+}
+
+WindowId IdOf(HWND window)
+{
+    return reinterpret_cast<WindowId>(window);
+}
+
+BOOL CALLBACK CollectWindow(HWND window, LPARAM list) noexcept
+{
+    // A failure (no memory) ends the enumeration with what it has.
+    return Guarded(FALSE, [&] {
+        reinterpret_cast<std::vector<HWND>*>(list)->push_back(window);
+        return TRUE;
+    });
+}
+
+// A child the mark can go down to: shown, and not one that lets the clicks through.
+bool MarkableChild(HWND parent, HWND child)
+{
+    return child && child != parent && ::IsWindowVisible(child) &&
+           (::GetWindowLongPtrW(child, GWL_EXSTYLE) & WS_EX_TRANSPARENT) == 0;
+}
+
+} // namespace
+
+DwmAttributeFunction SystemDwmAttribute() noexcept
+{
+    // Loaded once, from the system folder only (it is no KnownDLL).
+    static const auto function =
+        LibraryFunction<DwmAttributeFunction>(LoadSystemLibrary(L"dwmapi.dll"), "DwmGetWindowAttribute");
+    return function;
+}
+
+Asker CurrentAsker() noexcept
+{
+    Asker asker{.ownProcess = ::GetCurrentProcessId(), .shellWindow = ::GetShellWindow()};
+    if (asker.shellWindow)
+        ::GetWindowThreadProcessId(asker.shellWindow, &asker.shellProcess);
+    return asker;
+}
+
+WindowFacts FactsOf(HWND window, DwmAttributeFunction dwm, const Asker& asker)
+{
+    WindowFacts facts;
+    facts.id = IdOf(window);
+    // One question for the styles and the rectangle: each is a trip to the window server under
+    // some systems, and a showing asks it of every top-level window. For a top-level window
+    // WS_VISIBLE is IsWindowVisible, WS_MINIMIZE IsIconic.
+    WINDOWINFO info{.cbSize = sizeof(WINDOWINFO)};
+    if (!::GetWindowInfo(window, &info))
+        return facts; // gone meanwhile: not visible
+    facts.visible = (info.dwStyle & WS_VISIBLE) != 0;
+    if (!facts.visible)
+        return facts; // nothing else matters, and most top-level windows are hidden ones
+    facts.minimised = (info.dwStyle & WS_MINIMIZE) != 0;
+    facts.clickThrough = (info.dwExStyle & WS_EX_TRANSPARENT) != 0;
+    facts.windowRect = RectOf(info.rcWindow);
+    DWORD process = 0;
+    ::GetWindowThreadProcessId(window, &process);
+    facts.own = process == asker.ownProcess;
+    if (asker.shellWindow && process == asker.shellProcess) {
+        wchar_t className[16]{};
+        facts.desktop = window == asker.shellWindow ||
+                        (::GetClassNameW(window, className, 16) && std::wstring_view(className) == L"WorkerW");
+    }
+    if (info.dwExStyle & WS_EX_LAYERED) {
+        BYTE alpha = 255;
+        DWORD flags = 0;
+        // Only SetLayeredWindowAttributes tells a constant opacity; a window drawn by
+        // UpdateLayeredWindow answers nothing and counts as shown.
+        if (::GetLayeredWindowAttributes(window, nullptr, &alpha, &flags) && (flags & LWA_ALPHA))
+            facts.layeredAlpha = alpha;
+    }
+    if (dwm && !facts.minimised && !facts.own && !facts.desktop) {
+        DWORD cloaked = 0;
+        facts.cloaked = SUCCEEDED(dwm(window, CloakedAttribute, &cloaked, sizeof cloaked)) && cloaked != 0;
+        RECT frame{};
+        if (SUCCEEDED(dwm(window, ExtendedFrameBoundsAttribute, &frame, sizeof frame)))
+            facts.frameBounds = RectOf(frame);
+    }
+    return facts;
+}
+
+std::vector<WindowFacts> TopLevelWindows(DwmAttributeFunction dwm)
+{
+    // The handles first, then their facts: nothing is asked of a window inside the enumeration.
+    std::vector<HWND> handles;
+    handles.reserve(256);
+    ::EnumWindows(&CollectWindow, reinterpret_cast<LPARAM>(&handles));
+    const Asker asker = CurrentAsker();
+    std::vector<WindowFacts> windows;
+    windows.reserve(handles.size());
+    for (HWND window : handles)
+        windows.push_back(FactsOf(window, dwm, asker));
+    return windows;
+}
+
+void WindowSnapshot::Take(const Rect& area)
+{
+    area_ = area;
+    targets_ = SnapTargets(TopLevelWindows(dwm_), area);
+}
+
+void WindowSnapshot::Clear() noexcept
+{
+    targets_.clear();
+    targets_.shrink_to_fit();
+}
+
+std::optional<SnapTarget> WindowSnapshot::ChildAt(WindowId parentId, Point at) const
+{
+    const HWND parent = HandleOf(parentId);
+    if (!::IsWindow(parent))
+        return std::nullopt;
+    POINT client{at.x + area_.left, at.y + area_.top};
+    if (!::ScreenToClient(parent, &client))
+        return std::nullopt;
+    HWND child = ::RealChildWindowFromPoint(parent, client);
+    if (!MarkableChild(parent, child))
+        child = ::ChildWindowFromPointEx(parent, client, CWP_SKIPINVISIBLE | CWP_SKIPTRANSPARENT);
+    if (!MarkableChild(parent, child))
+        return std::nullopt;
+    RECT rect{};
+    if (!::GetWindowRect(child, &rect))
+        return std::nullopt;
+    return SnapTarget{IdOf(child), Rect{rect.left - area_.left, rect.top - area_.top, rect.right - area_.left,
+                                        rect.bottom - area_.top}};
+}
+
+DragThreshold WindowSnapshot::Threshold() const
+{
+    return DragThreshold{::GetSystemMetrics(SM_CXDRAG), ::GetSystemMetrics(SM_CYDRAG)};
+}
+
+} // namespace snaprill::win
