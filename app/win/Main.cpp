@@ -1,6 +1,7 @@
 #include "app/win/Main.h"
 
 #include "about/win/About.h"
+#include "app/win/MenuScreen.h"
 #include "platform/win/Application.h"
 #include "platform/win/Clipboard.h"
 #include "platform/win/DisplayMonitors.h"
@@ -12,6 +13,8 @@
 #include "settings/CaptureMonitorsSetting.h"
 #include "settings/SettingsFilePath.h"
 #include "settings/win/Setting_Frm.h"
+
+#include <utility>
 
 namespace snaprill::win {
 namespace {
@@ -171,6 +174,18 @@ OverlayShowing TFrmMain::ShowOverlay()
     if (!Visible())
         return OverlayShowing::NotShown;
     return foreground ? OverlayShowing::Active : OverlayShowing::ForegroundRefused;
+}
+
+void TFrmMain::CloseMenu()
+{
+    // Where each menu is now: once closed, the screen there must show what lies beneath it again.
+    closedMenus_ = ShownMenusOfThisThread();
+    TrayIcon->CloseMenu();
+}
+
+void TFrmMain::WaitForScreenUpdate()
+{
+    WaitUntilOffScreen(std::exchange(closedMenus_, {}));
 }
 
 void TFrmMain::RepostHotKey()

@@ -4,9 +4,9 @@
 #include "app/CaptureArea.h"
 #include "app/CaptureHotKey.h"
 #include "app/CaptureTrigger.h"
+#include "app/MenuOffScreen.h"
 #include "app/OverlaySelection.h"
 #include "hotkeys/win/Win32PrintScreenRouting.h"
-#include "platform/win/ComposedFrame.h"
 #include "platform/win/Form.h"
 #include "platform/win/PictureControl.h"
 #include "platform/win/SessionNotifications.h"
@@ -17,6 +17,7 @@
 
 #include <memory>
 #include <optional>
+#include <vector>
 
 namespace snaprill::win {
 
@@ -80,8 +81,8 @@ private:
 
     // CaptureTriggerPort
     bool MenuOpen() override { return TrayIcon && TrayIcon->MenuOpen(); }
-    void CloseMenu() override { TrayIcon->CloseMenu(); }
-    void WaitForScreenUpdate() override { WaitForComposedFrame(); }
+    void CloseMenu() override;
+    void WaitForScreenUpdate() override;
     OverlayShowing ShowOverlay() override;
     void DismissOverlay() override { Selection.Deactivated(); }
     void RepostHotKey() override;
@@ -104,6 +105,8 @@ private:
     OverlaySelection Selection{*this};
     int pointerSlot_ = DefaultPointerSlot;
     CaptureTrigger Trigger{*this};
+    // The menus on the screen when the hotkey asked them to close, waited for before the grab.
+    std::vector<ShownMenu> closedMenus_;
     // Tells the window when the session is locked, from creation until FormDestroy.
     std::unique_ptr<SessionNotifications> sessionNotifications_;
     Win32ProfileService profileService_;
