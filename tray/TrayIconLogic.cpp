@@ -354,9 +354,24 @@ bool TrayIconLogic::ShowMenuAt(Point at)
     if (!active_ || menu_ == nullptr || !menu_->AutoPopup())
         return false;
     // The open menu's own loop delivers the shell's notifications: a click on the icon then must
-    // not open a second menu from inside the first.
-    if (menuOpen_)
-        return false;
+    // not open a second menu from inside the first. The loop may also be ending already, its menu
+    // off the screen, when the user's next click arrives: that click opens the menu once the loop
+    // has returned.
+    if (menuOpen_) {
+        menuWaiting_ = at;
+        return true;
+    }
+    TrackMenu(at);
+    while (const std::optional<Point> waiting = std::exchange(menuWaiting_, std::nullopt)) {
+        if (!active_ || destroying_ || menu_ == nullptr || !menu_->AutoPopup())
+            break;
+        TrackMenu(*waiting);
+    }
+    return true;
+}
+
+void TrayIconLogic::TrackMenu(Point at)
+{
     if (!destroying_)
         port_.CancelMouseMode();
     // The documented recipe: the menu's owner in the foreground, the menu, then a posted WM_NULL.
@@ -368,11 +383,19 @@ bool TrayIconLogic::ShowMenuAt(Point at)
     try {
         menu_->TrackPopup(at);
     } catch (...) {
+        menuWaiting_.reset();
         MenuClosed();
         throw;
     }
     MenuClosed();
-    return true;
+}
+
+void TrayIconLogic::CloseMenu()
+{
+    if (!menuOpen_)
+        return;
+    menuWaiting_.reset();
+    port_.EndMenu();
 }
 
 } // namespace snaprill
