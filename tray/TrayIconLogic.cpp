@@ -288,7 +288,11 @@ void TrayIconLogic::HandleMouse(std::uint32_t mouseMessage)
         ClickingButtonUp(MouseButton::Right, shift + ssRight, at);
         break;
     case m::RButtonDblClk:
+        // A right click that follows the last one on the icon within the double-click time: the
+        // press of a click all the same, so its release opens the menu. Otherwise a user who
+        // right-clicks again soon after closing the menu would get nothing.
         MouseDown(MouseButton::Right, shift + ssDouble, at);
+        pressed_.Add(MouseButton::Right);
         break;
     case m::MButtonDown:
         MouseDown(MouseButton::Middle, shift + ssMiddle, at);

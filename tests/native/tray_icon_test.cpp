@@ -237,7 +237,10 @@ TEST_F(TrayIconTest, OnlyAPressOnTheIconFollowedByItsReleaseOpensTheMenu)
     const Case cases[] = {
         {"press and release", {m::RButtonDown, m::RButtonUp}, 1},
         {"release without a press", {m::RButtonUp}, 0},
-        {"double click then release", {m::RButtonDblClk, m::RButtonUp}, 0},
+        // A second right click soon after the first comes as a double click: still a press on
+        // the icon, and the user's way back into the menu.
+        {"double click then release", {m::RButtonDblClk, m::RButtonUp}, 1},
+        {"two quick clicks", {m::RButtonDown, m::RButtonUp, m::RButtonDblClk, m::RButtonUp}, 2},
         {"a second release", {m::RButtonDown, m::RButtonUp, m::RButtonUp}, 1},
         {"left press then right release", {m::LButtonDown, m::RButtonUp}, 0},
         {"two clicks", {m::RButtonDown, m::RButtonUp, m::RButtonDown, m::RButtonUp}, 2},
