@@ -27,6 +27,10 @@ constexpr UINT OpenHotKeySettingsMessage = WM_APP + 1;
 // later); it is never part of the stored modifiers.
 constexpr UINT NoRepeatFlag = 0x4000; // MOD_NOREPEAT
 
+// The main window's timer that watches for a menu, asked to close by the hotkey, to end its loop.
+constexpr UINT_PTR MenuWatchTimerId = 1;
+constexpr UINT MenuWatchPeriodMs = 15;
+
 } // namespace
 
 TFrmMain::TFrmMain(BlitFunction blit, RegisterHotKeyFunction registerHotKey)
@@ -164,23 +168,39 @@ void TFrmMain::WMHotKey(WPARAM id)
     if (static_cast<int>(id) != CaptureHotKeyId)
         return;
     // While it handles its hotkey the program may take the foreground (the hotkey is the user's
-    // input to it), so the overlay comes up now, or as soon as an open tray menu has closed.
+    // input to it), so the overlay comes up now, or as soon as an open menu has closed.
     Trigger.HotKey();
 }
 
-OverlayShowing TFrmMain::ShowOverlay()
+bool TFrmMain::MenuOpen()
 {
-    const bool foreground = Show(); // a visible overlay is only brought to the front
-    if (!Visible())
-        return OverlayShowing::NotShown;
-    return foreground ? OverlayShowing::Active : OverlayShowing::ForegroundRefused;
+    // Any menu of this thread: the tray's, a dialog's system menu (Alt+Space), an edit box's
+    // context menu. The thread is in the menu's modal loop until it has returned.
+    GUITHREADINFO info{.cbSize = sizeof(GUITHREADINFO)};
+    constexpr DWORD menuModes = GUI_INMENUMODE | GUI_POPUPMENUMODE | GUI_SYSTEMMENUMODE;
+    const bool inMenuLoop = ::GetGUIThreadInfo(::GetCurrentThreadId(), &info) && (info.flags & menuModes) != 0;
+    return inMenuLoop || (TrayIcon && TrayIcon->MenuOpen());
 }
 
 void TFrmMain::CloseMenu()
 {
     // Where each menu is now: once closed, the screen there must show what lies beneath it again.
     closedMenus_ = ShownMenusOfThisThread();
-    TrayIcon->CloseMenu();
+    if (TrayIcon && TrayIcon->MenuOpen())
+        TrayIcon->CloseMenu(); // which also forgets a click on the icon that waited for it
+    else
+        ::EndMenu();
+}
+
+void TFrmMain::StartMenuWatch()
+{
+    // Timer messages reach the window from the menu's loop and from a dialog's loop alike.
+    ::SetTimer(Handle(), MenuWatchTimerId, MenuWatchPeriodMs, nullptr);
+}
+
+void TFrmMain::StopMenuWatch()
+{
+    ::KillTimer(Handle(), MenuWatchTimerId);
 }
 
 void TFrmMain::WaitForScreenUpdate()
@@ -188,9 +208,23 @@ void TFrmMain::WaitForScreenUpdate()
     WaitUntilOffScreen(std::exchange(closedMenus_, {}));
 }
 
-void TFrmMain::RepostHotKey()
+void TFrmMain::RevealOverlay()
 {
-    ::PostMessageW(Handle(), WM_HOTKEY, CaptureHotKeyId, 0);
+    ShowPrepared();
+    BringToFront();
+}
+
+void TFrmMain::DiscardOverlay()
+{
+    Img.ClearPicture();
+    // FormShow took the taskbar entry away; a dialog left open gets it back.
+    Application::Instance().FormHidden();
+}
+
+void TFrmMain::TellHotKeyDidNothing()
+{
+    // Nothing is on the screen to flash, and a window would take the foreground it was refused.
+    ::MessageBeep(MB_ICONWARNING);
 }
 
 void TFrmMain::FormKeyDown(WORD key, LPARAM flags)
@@ -319,6 +353,12 @@ LRESULT TFrmMain::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam)
         if (LOWORD(lParam) == HTCLIENT) {
             ::SetCursor(Application::Instance().PointerShape(pointerSlot_));
             return TRUE;
+        }
+        return DefaultHandling(message, wParam, lParam);
+    case WM_TIMER:
+        if (wParam == MenuWatchTimerId) {
+            Trigger.MenuWatchTick();
+            return 0;
         }
         return DefaultHandling(message, wParam, lParam);
     case WM_ERASEBKGND:

@@ -80,12 +80,18 @@ private:
     bool MouseButtonDown() const override { return Img.ButtonHeld(); }
 
     // CaptureTriggerPort
-    bool MenuOpen() override { return TrayIcon && TrayIcon->MenuOpen(); }
+    bool MenuOpen() override;
     void CloseMenu() override;
+    void StartMenuWatch() override;
+    void StopMenuWatch() override;
     void WaitForScreenUpdate() override;
-    OverlayShowing ShowOverlay() override;
-    void DismissOverlay() override { Selection.Deactivated(); }
-    void RepostHotKey() override;
+    bool OverlayVisible() override { return Visible(); }
+    void BringOverlayToFront() override { BringToFront(); }
+    bool PrepareOverlay() override { return PrepareToShow(); }
+    bool TakeForeground() override { return ::SetForegroundWindow(Handle()) != FALSE; }
+    void RevealOverlay() override;
+    void DiscardOverlay() override;
+    void TellHotKeyDidNothing() override;
 
     // HotKeyService, on this window's handle
     bool Register(int id, uint16_t modifiers, uint16_t virtualKey) override;
