@@ -790,6 +790,46 @@ TEST_F(TrayIconTest, ABalloonAskedForBeforeTheIconIsAddedComesWithTheIcon)
     EXPECT_EQ(shell.calls.back().record.info, L"text");
 }
 
+TEST_F(TrayIconTest, TheStartsBalloonWaitsAcrossATimedOutAddAndComesWhenTheRetryFindsTheIcon)
+{
+    // At logon the add can time out while the shell adds the icon all the same; the start's notice
+    // (a hotkey that could not be registered) is asked for meanwhile, and must not be lost when
+    // the retry finds the icon by a modification instead of an add.
+    using enum NotifyOperation;
+    const struct {
+        const char* name;
+        bool arrived;
+        std::vector<NotifyOperation> retry;
+    } cases[] = {
+        {"found by the modification", true, {Modify, Modify}},
+        {"missing, added again", false, {Modify, Add, Modify}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Log caseLog;
+        StandInShell caseShell{caseLog};
+        TrayIconEvents caseEvents;
+        TrayIconLogic caseTray(caseShell, caseEvents, NotifyWindowInfo{WindowToken, TaskbarCreated});
+        caseShell.refusedAdds = 1;
+        caseShell.addsTimeOut = true;
+        caseShell.timedOutAddsArrive = c.arrived;
+        caseShell.modifyNeedsIcon = true;
+        caseTray.SetHint(ProgramHint);
+        caseTray.SetIcon(IconToken);
+        caseTray.ShowWarningBalloon(L"Snaprill", L"hotkey refused");
+        ASSERT_FALSE(caseTray.IconAdded());
+        caseShell.calls.clear();
+        caseTray.RetryTimerElapsed();
+        ASSERT_EQ(caseShell.Operations(), c.retry);
+        const NotifyRecord& balloon = caseShell.calls.back().record;
+        EXPECT_EQ(balloon.flags, TrayBalloonFlag);
+        EXPECT_EQ(balloon.info, L"hotkey refused");
+        // Shown once: a later change of the icon sends no balloon again.
+        caseTray.SetHint(L"other");
+        EXPECT_EQ(caseShell.calls.back().record.flags, TrayNotifyFlags);
+    }
+}
+
 TEST_F(TrayIconTest, TheBalloonsTitleAndTextAreCutToTheirPlaces)
 {
     SetUpLikeTheProgram();
