@@ -33,8 +33,8 @@ constexpr UINT MenuWatchPeriodMs = 15;
 
 } // namespace
 
-TFrmMain::TFrmMain(BlitFunction blit, RegisterHotKeyFunction registerHotKey)
-    : blit_(blit), registerHotKey_(registerHotKey)
+TFrmMain::TFrmMain(BlitFunction blit, RegisterHotKeyFunction registerHotKey, PrimaryDpiFunction primaryDpi)
+    : blit_(blit), registerHotKey_(registerHotKey), primaryDpi_(primaryDpi)
 {
 }
 
@@ -88,16 +88,14 @@ void TFrmMain::CreateTrayIcon()
     TrayIcon->SetOnMenuClosed([this] { Trigger.MenuClosed(); });
     // The only balloon the program shows is about the capture hotkey, which "Hot keys" changes.
     TrayIcon->SetOnBalloonClick([this] { ::PostMessageW(Handle(), OpenHotKeySettingsMessage, 0, 0); });
-    SetTrayIconImage();
+    trayIconScale_.Load();
     TrayIcon->SetActive(true);
 }
 
-void TFrmMain::SetTrayIconImage()
+void TFrmMain::SetTrayIconImage(int dpi)
 {
-    // The notification area shows small icons at the DPI of the primary monitor, whose top-left is
-    // 0, 0; this window may span other monitors while it covers every one.
     // The loaded image is the component's own: nothing else uses it, so no copy is made.
-    TrayIcon->AdoptIcon(LoadSmallProgramIcon(IDI_SNAPRILL, DpiForPoint(POINT{0, 0})));
+    TrayIcon->AdoptIcon(LoadSmallProgramIcon(IDI_SNAPRILL, dpi));
 }
 
 void TFrmMain::FormCreate()
@@ -340,6 +338,11 @@ LRESULT TFrmMain::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam)
     case WM_DISPLAYCHANGE:
         if (Visible())
             Selection.DisplayChanged();
+        trayIconScale_.DisplaySettingsChanged();
+        return DefaultHandling(message, wParam, lParam);
+    case WM_SETTINGCHANGE:
+        // A change of the primary monitor's scale comes this way too.
+        trayIconScale_.DisplaySettingsChanged();
         return DefaultHandling(message, wParam, lParam);
     case SessionChangeMessage:
         // An overlay left up over the lock would show a stale picture after the unlock.
@@ -377,10 +380,9 @@ LRESULT TFrmMain::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam)
         // Asked before a DPI change (an overlay across monitors of different DPI): the size stays.
         return TRUE;
     case DpiChangedMessage:
-        // The tray icon is loaded again for the primary monitor. The overlay keeps its rectangle and
-        // its picture 1:1, never the suggested rectangle: it covers the screen in physical pixels
-        // and is sized again at each showing.
-        SetTrayIconImage();
+        // The overlay keeps its rectangle and its picture 1:1, never the suggested rectangle: it
+        // covers the screen in physical pixels and is sized again at each showing. The new DPI is
+        // a monitor's the overlay covers, not the notification area's: the tray icon stays.
         return 0;
     case OpenHotKeySettingsMessage:
         OpenHotKeySettings();

@@ -5,8 +5,10 @@
 #include "app/CaptureHotKey.h"
 #include "app/CaptureTrigger.h"
 #include "app/MenuOffScreen.h"
+#include "app/TrayIconScale.h"
 #include "app/OverlaySelection.h"
 #include "hotkeys/win/Win32PrintScreenRouting.h"
+#include "platform/win/Dpi.h"
 #include "platform/win/Form.h"
 #include "platform/win/PictureControl.h"
 #include "platform/win/SessionNotifications.h"
@@ -23,11 +25,18 @@ namespace snaprill::win {
 
 // RegisterHotKey, or a test's stand-in that sees what the program asks for.
 using RegisterHotKeyFunction = BOOL(WINAPI*)(HWND window, int id, UINT modifiers, UINT virtualKey);
+// The primary monitor's DPI, or a test's stand-in that plays a change of its scale.
+using PrimaryDpiFunction = int (*)() noexcept;
 
-class TFrmMain final : public Form, private OverlayPort, private HotKeyService, private CaptureTriggerPort {
+class TFrmMain final : public Form,
+                       private OverlayPort,
+                       private HotKeyService,
+                       private CaptureTriggerPort,
+                       private TrayIconScalePort {
 public:
     // `blit` copies the pixels of every grab; BitBlt unless a test makes the copy fail.
-    explicit TFrmMain(BlitFunction blit = &::BitBlt, RegisterHotKeyFunction registerHotKey = &::RegisterHotKey);
+    explicit TFrmMain(BlitFunction blit = &::BitBlt, RegisterHotKeyFunction registerHotKey = &::RegisterHotKey,
+                      PrimaryDpiFunction primaryDpi = &snaprill::win::PrimaryMonitorDpi);
     ~TFrmMain() override;
 
     // Creates the window hidden, with its components, and runs FormCreate.
@@ -36,6 +45,8 @@ public:
     TIniFile& IniFile() { return *IniFile_; }
     // The capture hotkey's registration on this window, for the settings dialog.
     HotKeyService& HotKeys() { return *this; }
+    // The image the tray icon shows now (the component's own copy); for the tests.
+    HICON TrayIconImage() const { return TrayIcon ? TrayIcon->Icon() : nullptr; }
 
     // Menu commands.
     void PISettingClick();
@@ -97,17 +108,21 @@ private:
     bool Register(int id, uint16_t modifiers, uint16_t virtualKey) override;
     void Unregister(int id) override;
 
+    // TrayIconScalePort
+    int PrimaryMonitorDpi() override { return primaryDpi_(); }
+    void SetTrayIconImage(int dpi) override;
+
     void CreateTrayIcon();
     void RunSettingsDialog(std::size_t page);
-    // The tray icon's image, at the size for this window's DPI.
-    void SetTrayIconImage();
 
     BlitFunction blit_;
     RegisterHotKeyFunction registerHotKey_;
+    PrimaryDpiFunction primaryDpi_;
     PictureControl Img;
     // The menu outlives the icon that shows it.
     TPopupMenu PMenu;
     std::unique_ptr<TTrayIcon> TrayIcon;
+    TrayIconScale trayIconScale_{*this};
     OverlaySelection Selection{*this};
     int pointerSlot_ = DefaultPointerSlot;
     CaptureTrigger Trigger{*this};
