@@ -3,33 +3,43 @@
 // keyboard (Escape) and the loss of activation reach it. Windows lets a program take the
 // foreground while it handles its hotkey, or while one of its windows holds the foreground; once
 // another program has it, SetForegroundWindow is refused, and an overlay shown then would have no
-// keyboard. So the hotkey is never held back: an open tray menu is closed first and the overlay
-// comes up as soon as the menu is off the screen, while the program still holds the foreground;
-// and a refused foreground hides the overlay again and tries once more through a re-posted hotkey.
+// keyboard. So the hotkey is never held back: an open menu of the program is closed first and the
+// overlay comes up as soon as the menu is off the screen, while the program still holds the
+// foreground; and the foreground is asked for while the overlay is still hidden, so that a refusal
+// shows nothing at all and is told to the user instead.
 namespace snaprill {
 
-// How a showing of the overlay turned out.
-enum class OverlayShowing {
-    NotShown,          // it could not be prepared (the grab failed, and was reported)
-    Active,            // visible, with the foreground and so the keyboard
-    ForegroundRefused, // visible, but Windows kept the foreground with another program
-};
+// How many ticks of the menu watch a hotkey waits for a menu to end its loop (at 15 ms, about two
+// seconds) before it gives up.
+inline constexpr int MenuWatchTicks = 135;
 
 class CaptureTriggerPort {
 public:
     virtual ~CaptureTriggerPort() = default;
+    // Whether a menu of the program's thread is open, any menu: the tray's, a dialog's system menu,
+    // an edit box's context menu (the thread is in a menu's modal loop).
     virtual bool MenuOpen() = 0;
-    // Asks the open menu to close; its window is gone once its loop has returned (MenuClosed).
+    // Asks the open menus to close; they are gone once the thread has left the menu's loop.
     virtual void CloseMenu() = 0;
-    // Waits until the screen no longer shows a window just hidden: where the desktop is composed,
-    // the screen changes only with the next composed frame.
+    // Ticks CaptureTrigger::MenuWatchTick, from whatever loop runs, until stopped.
+    virtual void StartMenuWatch() = 0;
+    virtual void StopMenuWatch() = 0;
+    // Waits until the screen no longer shows the menus just closed.
     virtual void WaitForScreenUpdate() = 0;
-    // Shows the overlay (or brings a visible one to the front) and asks for the foreground.
-    virtual OverlayShowing ShowOverlay() = 0;
-    // Hides the overlay without copying, as any other way out does.
-    virtual void DismissOverlay() = 0;
-    // Posts the capture hotkey to the window again, to be handled after what is queued now.
-    virtual void RepostHotKey() = 0;
+    virtual bool OverlayVisible() = 0;
+    // Brings the visible overlay to the front and asks for the foreground for it.
+    virtual void BringOverlayToFront() = 0;
+    // Freezes the screen into the hidden overlay; false when that failed (and was reported).
+    virtual bool PrepareOverlay() = 0;
+    // Asks for the foreground for the overlay while it is still hidden; false when it was refused.
+    virtual bool TakeForeground() = 0;
+    // Makes the prepared overlay visible, in front.
+    virtual void RevealOverlay() = 0;
+    // Frees what PrepareOverlay made, for an overlay that is not shown.
+    virtual void DiscardOverlay() = 0;
+    // Tells the user that the hotkey showed nothing (a short warning sound): Windows kept the
+    // foreground with another program, or a menu did not close.
+    virtual void TellHotKeyDidNothing() = 0;
 };
 
 class CaptureTrigger {
@@ -37,21 +47,24 @@ public:
     // The port must outlive the object.
     explicit CaptureTrigger(CaptureTriggerPort& port) : port_(port) {}
 
-    // The capture hotkey arrived (the system's, or the one posted again).
+    // The capture hotkey arrived.
     void HotKey();
-    // The tray menu has closed and is off the screen.
+    // A menu has closed (the tray's menu loop has returned); the overlay comes up now when a hotkey
+    // waits for it and no menu is open any more.
     void MenuClosed();
+    // A tick of the menu watch: as MenuClosed, and the end of the wait for a menu that stays open.
+    void MenuWatchTick();
 
     // Whether a hotkey waits for the menu it closed.
     bool WaitingForMenu() const { return waitingForMenu_; }
 
 private:
     void Present();
+    void StopWaiting();
 
     CaptureTriggerPort& port_;
     bool waitingForMenu_ = false;
-    // The hotkey was posted again after a refusal; a second refusal ends the attempt.
-    bool retried_ = false;
+    int watchTicks_ = 0;
 };
 
 } // namespace snaprill

@@ -286,7 +286,11 @@ void TrayIconLogic::HandleMouse(std::uint32_t mouseMessage)
         ClickingButtonUp(MouseButton::Right, shift + ssRight, at);
         break;
     case m::RButtonDblClk:
+        // A right click that follows the last one on the icon within the double-click time: the
+        // press of a click all the same, so its release opens the menu. Otherwise a user who
+        // right-clicks again soon after closing the menu would get nothing.
         MouseDown(MouseButton::Right, shift + ssDouble, at);
+        pressed_.Add(MouseButton::Right);
         break;
     case m::MButtonDown:
         MouseDown(MouseButton::Middle, shift + ssMiddle, at);
@@ -352,9 +356,24 @@ bool TrayIconLogic::ShowMenuAt(Point at)
     if (!active_ || menu_ == nullptr || !menu_->AutoPopup())
         return false;
     // The open menu's own loop delivers the shell's notifications: a click on the icon then must
-    // not open a second menu from inside the first.
-    if (menuOpen_)
-        return false;
+    // not open a second menu from inside the first. The loop may also be ending already, its menu
+    // off the screen, when the user's next click arrives: that click opens the menu once the loop
+    // has returned.
+    if (menuOpen_) {
+        menuWaiting_ = at;
+        return true;
+    }
+    TrackMenu(at);
+    while (const std::optional<Point> waiting = std::exchange(menuWaiting_, std::nullopt)) {
+        if (!active_ || destroying_ || menu_ == nullptr || !menu_->AutoPopup())
+            break;
+        TrackMenu(*waiting);
+    }
+    return true;
+}
+
+void TrayIconLogic::TrackMenu(Point at)
+{
     if (!destroying_)
         port_.CancelMouseMode();
     // The documented recipe: the menu's owner in the foreground, the menu, then a posted WM_NULL.
@@ -366,11 +385,19 @@ bool TrayIconLogic::ShowMenuAt(Point at)
     try {
         menu_->TrackPopup(at);
     } catch (...) {
+        menuWaiting_.reset();
         MenuClosed();
         throw;
     }
     MenuClosed();
-    return true;
+}
+
+void TrayIconLogic::CloseMenu()
+{
+    if (!menuOpen_)
+        return;
+    menuWaiting_.reset();
+    port_.EndMenu();
 }
 
 } // namespace snaprill

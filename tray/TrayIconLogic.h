@@ -96,10 +96,17 @@ public:
     bool HandleTrayMessage(std::uint32_t message, std::intptr_t lParam);
 
     // Opens the pop-up menu at the point and returns once it has closed; false when it was not
-    // shown, which includes a click that arrives while the menu is still open.
+    // shown. A call while the menu is open (the menu's loop delivers the shell's notifications,
+    // also in the moment after the menu has left the screen and before its loop has returned)
+    // opens no menu inside the first: the menu opens at that point once the loop has returned,
+    // unless the program closed the menu itself (CloseMenu). The user asked for the menu, so the
+    // click is never lost; true in that case too.
     bool ShowMenuAt(Point at);
     // True from the moment the menu is opened until it has closed.
     bool MenuOpen() const { return menuOpen_; }
+    // Ends the open menu's loop (the port's EndMenu) and drops a click waiting for the loop to
+    // return: the program closes the menu for something else (the capture hotkey).
+    void CloseMenu();
     // Runs each time the menu has closed (after the WM_NULL is posted), on every path; for work
     // that was held back while it was open.
     void SetOnMenuClosed(std::function<void()> onMenuClosed) { onMenuClosed_ = std::move(onMenuClosed); }
@@ -124,6 +131,7 @@ private:
     void DoubleClick();
     void BringMenuOwnerToFront();
     void MenuClosed();
+    void TrackMenu(Point at);
     void MouseDown(MouseButton button, ShiftState shift, Point at);
     void MouseUp(MouseButton button, ShiftState shift, Point at);
     // The left and right buttons click on release, when the press was seen too.
@@ -138,6 +146,8 @@ private:
     bool enabled_ = true;
     bool destroying_ = false;
     bool menuOpen_ = false;
+    // A right click that arrived while the menu was open, opened once its loop has returned.
+    std::optional<Point> menuWaiting_;
     int addRefusals_ = 0;
     bool lastAddTimedOut_ = false;
     std::function<void()> onMenuClosed_;

@@ -55,6 +55,8 @@ public:
     virtual void CancelMouseMode() = 0;
     // Dispatches the messages waiting in the thread's queue until it is empty.
     virtual void ProcessPendingMessages() = 0;
+    // Asks the open menu's loop to end (EndMenu); the menu has closed once TrackPopup returns.
+    virtual void EndMenu() = 0;
 };
 
 struct TrayMenuItemState {

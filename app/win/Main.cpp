@@ -1,6 +1,7 @@
 #include "app/win/Main.h"
 
 #include "app/SessionEnd.h"
+#include "app/win/MenuScreen.h"
 #include "platform/win/Application.h"
 #include "platform/win/Clipboard.h"
 #include "platform/win/DisplayMonitors.h"
@@ -14,6 +15,8 @@
 #include "settings/CaptureOption.h"
 #include "snapping/win/MarkPainting.h"
 
+#include <utility>
+
 namespace snaprill::win {
 namespace {
 
@@ -25,11 +28,15 @@ constexpr UINT OpenHotKeySettingsMessage = WM_APP + 1;
 // later); it is never part of the stored modifiers.
 constexpr UINT NoRepeatFlag = 0x4000; // MOD_NOREPEAT
 
+// The main window's timer that watches for a menu, asked to close by the hotkey, to end its loop.
+constexpr UINT_PTR MenuWatchTimerId = 1;
+constexpr UINT MenuWatchPeriodMs = 15;
+
 } // namespace
 
 TFrmMain::TFrmMain(BlitFunction blit, RegisterHotKeyFunction registerHotKey,
-                   std::optional<SessionNotificationFunctions> sessionFunctions)
-    : blit_(blit), registerHotKey_(registerHotKey), sessionFunctions_(sessionFunctions)
+                   std::optional<SessionNotificationFunctions> sessionFunctions, PrimaryDpiFunction primaryDpi)
+    : blit_(blit), registerHotKey_(registerHotKey), primaryDpi_(primaryDpi), sessionFunctions_(sessionFunctions)
 {
 }
 
@@ -85,16 +92,14 @@ void TFrmMain::CreateTrayIcon()
     TrayIcon->SetOnMenuClosed([this] { Trigger.MenuClosed(); });
     // The only balloon the program shows is about the capture hotkey, which "Hot keys" changes.
     TrayIcon->SetOnBalloonClick([this] { ::PostMessageW(Handle(), OpenHotKeySettingsMessage, 0, 0); });
-    SetTrayIconImage();
+    trayIconScale_.Load();
     TrayIcon->SetActive(true);
 }
 
-void TFrmMain::SetTrayIconImage()
+void TFrmMain::SetTrayIconImage(int dpi)
 {
-    // The notification area shows small icons at the DPI of the primary monitor, whose top-left is
-    // 0, 0; this window may span other monitors while it covers every one.
     // The loaded image is the component's own: nothing else uses it, so no copy is made.
-    TrayIcon->AdoptIcon(LoadSmallProgramIcon(IDI_SNAPRILL, DpiForPoint(POINT{0, 0})));
+    TrayIcon->AdoptIcon(LoadSmallProgramIcon(IDI_SNAPRILL, dpi));
 }
 
 void TFrmMain::FormCreate()
@@ -172,21 +177,63 @@ void TFrmMain::WMHotKey(WPARAM id)
     if (static_cast<int>(id) != CaptureHotKeyId)
         return;
     // While it handles its hotkey the program may take the foreground (the hotkey is the user's
-    // input to it), so the overlay comes up now, or as soon as an open tray menu has closed.
+    // input to it), so the overlay comes up now, or as soon as an open menu has closed.
     Trigger.HotKey();
 }
 
-OverlayShowing TFrmMain::ShowOverlay()
+bool TFrmMain::MenuOpen()
 {
-    const bool foreground = Show(); // a visible overlay is only brought to the front
-    if (!Visible())
-        return OverlayShowing::NotShown;
-    return foreground ? OverlayShowing::Active : OverlayShowing::ForegroundRefused;
+    // Any menu of this thread: the tray's, a dialog's system menu (Alt+Space), an edit box's
+    // context menu. The thread is in the menu's modal loop until it has returned.
+    GUITHREADINFO info{.cbSize = sizeof(GUITHREADINFO)};
+    constexpr DWORD menuModes = GUI_INMENUMODE | GUI_POPUPMENUMODE | GUI_SYSTEMMENUMODE;
+    const bool inMenuLoop = ::GetGUIThreadInfo(::GetCurrentThreadId(), &info) && (info.flags & menuModes) != 0;
+    return inMenuLoop || (TrayIcon && TrayIcon->MenuOpen());
 }
 
-void TFrmMain::RepostHotKey()
+void TFrmMain::CloseMenu()
 {
-    ::PostMessageW(Handle(), WM_HOTKEY, CaptureHotKeyId, 0);
+    // Where each menu is now: once closed, the screen there must show what lies beneath it again.
+    closedMenus_ = ShownMenusOfThisThread();
+    if (TrayIcon && TrayIcon->MenuOpen())
+        TrayIcon->CloseMenu(); // which also forgets a click on the icon that waited for it
+    else
+        ::EndMenu();
+}
+
+void TFrmMain::StartMenuWatch()
+{
+    // Timer messages reach the window from the menu's loop and from a dialog's loop alike.
+    ::SetTimer(Handle(), MenuWatchTimerId, MenuWatchPeriodMs, nullptr);
+}
+
+void TFrmMain::StopMenuWatch()
+{
+    ::KillTimer(Handle(), MenuWatchTimerId);
+}
+
+void TFrmMain::WaitForScreenUpdate()
+{
+    WaitUntilOffScreen(std::exchange(closedMenus_, {}));
+}
+
+void TFrmMain::RevealOverlay()
+{
+    ShowPrepared();
+    BringToFront();
+}
+
+void TFrmMain::DiscardOverlay()
+{
+    Img.ClearPicture();
+    // FormShow took the taskbar entry away; a dialog left open gets it back.
+    Application::Instance().FormHidden();
+}
+
+void TFrmMain::TellHotKeyDidNothing()
+{
+    // Nothing is on the screen to flash, and a window would take the foreground it was refused.
+    ::MessageBeep(MB_ICONWARNING);
 }
 
 void TFrmMain::FormKeyDown(WORD key, LPARAM flags)
@@ -325,6 +372,11 @@ LRESULT TFrmMain::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam)
     case WM_DISPLAYCHANGE:
         if (Visible())
             Selection.DisplayChanged();
+        trayIconScale_.DisplaySettingsChanged();
+        return DefaultHandling(message, wParam, lParam);
+    case WM_SETTINGCHANGE:
+        // A change of the primary monitor's scale comes this way too.
+        trayIconScale_.DisplaySettingsChanged();
         return DefaultHandling(message, wParam, lParam);
     case SessionChangeMessage:
         // An overlay left up over a lock or a disconnect would show a stale picture when the user
@@ -354,6 +406,12 @@ LRESULT TFrmMain::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam)
             return TRUE;
         }
         return DefaultHandling(message, wParam, lParam);
+    case WM_TIMER:
+        if (wParam == MenuWatchTimerId) {
+            Trigger.MenuWatchTick();
+            return 0;
+        }
+        return DefaultHandling(message, wParam, lParam);
     case WM_ERASEBKGND:
         return 1; // the picture control covers the whole client area
     case WM_SYSCOMMAND:
@@ -370,10 +428,9 @@ LRESULT TFrmMain::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam)
         // Asked before a DPI change (an overlay across monitors of different DPI): the size stays.
         return TRUE;
     case DpiChangedMessage:
-        // The tray icon is loaded again for the primary monitor. The overlay keeps its rectangle and
-        // its picture 1:1, never the suggested rectangle: it covers the screen in physical pixels
-        // and is sized again at each showing.
-        SetTrayIconImage();
+        // The overlay keeps its rectangle and its picture 1:1, never the suggested rectangle: it
+        // covers the screen in physical pixels and is sized again at each showing. The new DPI is
+        // a monitor's the overlay covers, not the notification area's: the tray icon stays.
         return 0;
     case OpenHotKeySettingsMessage:
         OpenHotKeySettings();

@@ -4,12 +4,15 @@
 #include "app/CaptureArea.h"
 #include "app/CaptureHotKey.h"
 #include "app/CaptureTrigger.h"
+#include "app/MenuOffScreen.h"
+#include "app/TrayIconScale.h"
 #include "app/OverlaySelection.h"
 #include "about/win/About.h"
 #include "app/win/PrintScreenSwitchWatch.h"
 #include "hotkeys/win/Win32PrintScreenRouting.h"
 #include "platform/win/ClipboardPngOwner.h"
 #include "platform/win/ComposedFrame.h"
+#include "platform/win/Dpi.h"
 #include "platform/win/Form.h"
 #include "platform/win/PictureControl.h"
 #include "platform/win/SingleForm.h"
@@ -23,18 +26,27 @@
 
 #include <memory>
 #include <optional>
+#include <vector>
 
 namespace snaprill::win {
 
 // RegisterHotKey, or a test's stand-in that sees what the program asks for.
 using RegisterHotKeyFunction = BOOL(WINAPI*)(HWND window, int id, UINT modifiers, UINT virtualKey);
+// The primary monitor's DPI, or a test's stand-in that plays a change of its scale.
+using PrimaryDpiFunction = int (*)() noexcept;
 
-class TFrmMain final : public Form, private OverlayPort, private HotKeyService, private CaptureTriggerPort {
+class TFrmMain final : public Form,
+                       private OverlayPort,
+                       private HotKeyService,
+                       private CaptureTriggerPort,
+                       private TrayIconScalePort {
 public:
     // `blit` copies the pixels of every grab; BitBlt unless a test makes the copy fail. The session
-    // service's calls are wtsapi32's unless a test stands in for them.
+    // service's calls are wtsapi32's, and the primary monitor's DPI the system's, unless a test
+    // stands in for them.
     explicit TFrmMain(BlitFunction blit = &::BitBlt, RegisterHotKeyFunction registerHotKey = &::RegisterHotKey,
-                      std::optional<SessionNotificationFunctions> sessionFunctions = std::nullopt);
+                      std::optional<SessionNotificationFunctions> sessionFunctions = std::nullopt,
+                      PrimaryDpiFunction primaryDpi = &snaprill::win::PrimaryMonitorDpi);
     ~TFrmMain() override;
 
     // Creates the window hidden, with its components, and runs FormCreate.
@@ -44,6 +56,8 @@ public:
     // The capture hotkey's registration on this window, for the settings dialog: through the watch
     // that brings a refused Print Screen back once Windows' switch is off.
     HotKeyService& HotKeys() { return printScreenWatch_ ? printScreenWatch_->HotKeys() : *this; }
+    // The image the tray icon shows now (the component's own copy); for the tests.
+    HICON TrayIconImage() const { return TrayIcon ? TrayIcon->Icon() : nullptr; }
 
     // Menu commands.
     void PISettingClick();
@@ -90,34 +104,46 @@ private:
     const SnapSource* Snapping() const override { return windows_.Source(); }
 
     // CaptureTriggerPort
-    bool MenuOpen() override { return TrayIcon && TrayIcon->MenuOpen(); }
-    void CloseMenu() override { TrayIcon->CloseMenu(); }
-    void WaitForScreenUpdate() override { WaitForComposedFrame(); }
-    OverlayShowing ShowOverlay() override;
-    void DismissOverlay() override { Selection.Deactivated(); }
-    void RepostHotKey() override;
+    bool MenuOpen() override;
+    void CloseMenu() override;
+    void StartMenuWatch() override;
+    void StopMenuWatch() override;
+    void WaitForScreenUpdate() override;
+    bool OverlayVisible() override { return Visible(); }
+    void BringOverlayToFront() override { BringToFront(); }
+    bool PrepareOverlay() override { return PrepareToShow(); }
+    bool TakeForeground() override { return ::SetForegroundWindow(Handle()) != FALSE; }
+    void RevealOverlay() override;
+    void DiscardOverlay() override;
+    void TellHotKeyDidNothing() override;
 
     // HotKeyService, on this window's handle
     bool Register(int id, uint16_t modifiers, uint16_t virtualKey) override;
     void Unregister(int id) override;
 
+    // TrayIconScalePort
+    int PrimaryMonitorDpi() override { return primaryDpi_(); }
+    void SetTrayIconImage(int dpi) override;
+
     void CreateTrayIcon();
     // Opens the settings dialog on `page`, or brings the open one to the front (on `page` if one is
     // asked for).
     void RunSettingsDialog(std::optional<std::size_t> page);
-    // The tray icon's image, at the size for this window's DPI.
-    void SetTrayIconImage();
 
     BlitFunction blit_;
     RegisterHotKeyFunction registerHotKey_;
+    PrimaryDpiFunction primaryDpi_;
     PictureControl Img;
     // The menu outlives the icon that shows it.
     TPopupMenu PMenu;
     std::unique_ptr<TTrayIcon> TrayIcon;
+    TrayIconScale trayIconScale_{*this};
     OverlaySelection Selection{*this};
     int pointerSlot_ = DefaultPointerSlot;
     CaptureTrigger Trigger{*this};
     std::optional<SessionNotificationFunctions> sessionFunctions_;
+    // The menus on the screen when the hotkey asked them to close, waited for before the grab.
+    std::vector<ShownMenu> closedMenus_;
     // Tells the window when the session is locked or disconnected, from creation until
     // FormDestroy, which runs while the window still exists.
     std::unique_ptr<SessionNotifications> sessionNotifications_;

@@ -55,6 +55,11 @@ int DpiForPoint(POINT point) noexcept
     return DpiForMonitor(::MonitorFromPoint(point, MONITOR_DEFAULTTONEAREST));
 }
 
+int PrimaryMonitorDpi() noexcept
+{
+    return DpiForPoint(POINT{0, 0});
+}
+
 int DpiForWindow(HWND window) noexcept
 {
     static const auto getDpiForWindow = User32Function<GetDpiForWindowFunction>("GetDpiForWindow");

@@ -16,6 +16,8 @@ constexpr UINT GetDpiScaledSizeMessage = 0x02E4; // WM_GETDPISCALEDSIZE: wParam 
 int SystemDpi() noexcept;
 // The DPI of the monitor that holds the point (the nearest one when none does).
 int DpiForPoint(POINT point) noexcept;
+// The DPI of the primary monitor (whose top-left corner is 0, 0), where the notification area is.
+int PrimaryMonitorDpi() noexcept;
 // The DPI the window is shown at: its own (GetDpiForWindow), else its monitor's, else the system's.
 int DpiForWindow(HWND window) noexcept;
 

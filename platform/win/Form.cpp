@@ -8,20 +8,37 @@ namespace snaprill::win {
 bool Form::Show()
 {
     if (!Visible()) {
-        if (NeedsTaskbarEntry())
-            Application::Instance().FormShowing();
-        // A failure in FormShow is reported; the form decides whether it is shown all the same.
-        const bool prepared = Guarded(false, [&] {
-            FormShow();
-            return true;
-        });
-        if (!prepared && !ShowsAfterFailedFormShow()) {
-            if (NeedsTaskbarEntry())
-                Application::Instance().FormHidden();
+        if (!PrepareToShow())
             return false;
-        }
-        ::ShowWindow(Handle(), SW_SHOW);
+        ShowPrepared();
     }
+    return BringToFront();
+}
+
+bool Form::PrepareToShow()
+{
+    if (NeedsTaskbarEntry())
+        Application::Instance().FormShowing();
+    // A failure in FormShow is reported; the form decides whether it is shown all the same.
+    const bool prepared = Guarded(false, [&] {
+        FormShow();
+        return true;
+    });
+    if (!prepared && !ShowsAfterFailedFormShow()) {
+        if (NeedsTaskbarEntry())
+            Application::Instance().FormHidden();
+        return false;
+    }
+    return true;
+}
+
+void Form::ShowPrepared()
+{
+    ::ShowWindow(Handle(), SW_SHOW);
+}
+
+bool Form::BringToFront()
+{
     const bool foreground = ::SetForegroundWindow(Handle()) != FALSE;
     ::BringWindowToTop(Handle());
     return foreground;

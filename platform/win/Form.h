@@ -20,6 +20,14 @@ public:
     virtual bool PreTranslateMessage(MSG& message);
 
 protected:
+    // Show in its steps, for a form that must do something between them. Runs FormShow on the
+    // hidden form; false when the form is not to be shown.
+    bool PrepareToShow();
+    // Makes the prepared form visible.
+    void ShowPrepared();
+    // Asks for the foreground and raises the form; true when Windows gave it the foreground.
+    bool BringToFront();
+
     virtual void FormShow() {}
     // Whether the form is shown all the same when FormShow failed (the failure is reported either
     // way). A form that shows what FormShow prepared says no.

@@ -1,5 +1,6 @@
 """The overlay among the program's other windows and the session: a dialog left open keeps its
-taskbar entry across a capture, and a lock or disconnect of the session or a suspend ends the overlay."""
+taskbar entry across a capture, the hotkey closes a dialog's open system menu first, and a lock or
+disconnect of the session or a suspend ends the overlay."""
 
 import sys
 import unittest
@@ -7,7 +8,8 @@ from pathlib import Path
 
 sys.path.insert(0, str(Path(__file__).resolve().parent))
 
-from harness import APP_CLASS, MAIN_CLASS, WineSession, wait_until  # noqa: E402
+from harness import (APP_CLASS, CAPTURE_HOTKEY_ID, MAIN_CLASS, MENU_CLASS, WM_HOTKEY, WineSession,  # noqa: E402
+                     wait_until)
 
 SETTING_CLASS = "TFrmSetting"
 WM_WTSSESSION_CHANGE = 0x02B1
@@ -53,6 +55,31 @@ class OverlayAmongWindows(unittest.TestCase):
         self.assertTrue(s.window_visible(SETTING_CLASS), "the capture closed the dialog")
         wait_until(lambda: s.window_visible(APP_CLASS), timeout=5,
                    message="the open dialog was left without its taskbar entry")
+
+    def test_the_hotkey_with_the_dialogs_system_menu_open_closes_it_and_the_first_click_counts(self):
+        s = self.session
+        s.choose_tray_item("Setting")
+        wait_until(lambda: s.window_visible(SETTING_CLASS), timeout=10, message="the settings dialog did not open")
+        s.mouse_move(640, 700)
+        before = s.steady_screenshot()
+        s.focus_titled("Setting")
+        s.key("alt+space")
+        wait_until(lambda: s.window_visible(MENU_CLASS) and s.in_menu_mode(MAIN_CLASS), timeout=10,
+                   message="the dialog's system menu did not open")
+        self.assertNotEqual(s.steady_screenshot(), before, "the system menu is not on the screen")
+        # As the hotkey service posts it; the system menu's loop dispatches it.
+        self.assertTrue(s.post_message(MAIN_CLASS, WM_HOTKEY, CAPTURE_HOTKEY_ID))
+        s.wait_overlay(True)
+        self.assertFalse(s.in_menu_mode(MAIN_CLASS), "the menu's loop still runs beneath the overlay")
+        self.assertFalse(s.window_visible(MENU_CLASS), "the overlay came up beneath the open menu")
+        wait_until(lambda: s.screenshot() == before, timeout=5,
+                   message="the frozen picture is not the screen without the menu")
+        # The first press on the overlay starts the frame: no menu's loop takes it for itself.
+        s.drag(100, 100, 220, 180, steps=10)
+        s.click_at(600, 500)
+        s.wait_overlay(False)
+        self.assertEqual(s.wait_clipboard_image(), before.crop(100, 100, 220, 180))
+        self.assertTrue(s.window_visible(SETTING_CLASS), "the capture closed the dialog")
 
     def test_a_lock_a_disconnect_or_a_suspend_hides_the_overlay(self):
         s = self.session

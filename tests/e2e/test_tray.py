@@ -57,19 +57,20 @@ class TrayIcon(unittest.TestCase):
             inside = busy
         self.assertEqual(bands, 4, "Setting, separator, About, Close")
         s.key("Escape")
-        wait_until(lambda: not s.window_visible(MENU_CLASS), timeout=5)
+        s.wait_menu_closed(timeout=5)
         self.assertTrue(s.program_running())
 
     def test_a_click_outside_the_open_menu_closes_it_and_a_second_one_opens_again(self):
         s = self.s
         left, top, right, bottom = self.open_menu()
+        # The closing is read from the program's thread, which is in the menu's loop now.
+        self.assertTrue(s.in_menu_mode(MAIN_CLASS), "the open menu's loop is not seen")
         outside = (right + 300, bottom + 300)
         s.click_at(*outside)
-        wait_until(lambda: not s.window_visible(MENU_CLASS), timeout=5,
-                   message="the menu stayed open after a click outside it")
+        s.wait_menu_closed(timeout=5, message="the menu stayed open after a click outside it")
         self.open_menu()
         s.key("Escape")
-        wait_until(lambda: not s.window_visible(MENU_CLASS), timeout=5)
+        s.wait_menu_closed(timeout=5)
         self.assertTrue(s.program_running())
 
     def test_a_capture_hotkey_while_the_menu_is_open_closes_it_and_shows_the_overlay_active(self):

@@ -85,6 +85,12 @@ public:
     void PostNullToMenuOwner() override { log_.push_back("post null"); }
     void CancelMouseMode() override { log_.push_back("cancel mode"); }
     void ProcessPendingMessages() override { log_.push_back("process messages"); }
+    void EndMenu() override
+    {
+        log_.push_back("end menu");
+        if (onEndMenu)
+            onEndMenu();
+    }
 
     std::vector<NotifyOperation> Operations() const
     {
@@ -107,6 +113,7 @@ public:
     Point cursor{};
     bool shiftDown = false, ctrlDown = false, altDown = false;
     bool windowEnabled = true;
+    std::function<void()> onEndMenu;
 
 private:
     Log& log_;
@@ -230,7 +237,10 @@ TEST_F(TrayIconTest, OnlyAPressOnTheIconFollowedByItsReleaseOpensTheMenu)
     const Case cases[] = {
         {"press and release", {m::RButtonDown, m::RButtonUp}, 1},
         {"release without a press", {m::RButtonUp}, 0},
-        {"double click then release", {m::RButtonDblClk, m::RButtonUp}, 0},
+        // A second right click soon after the first comes as a double click: still a press on
+        // the icon, and the user's way back into the menu.
+        {"double click then release", {m::RButtonDblClk, m::RButtonUp}, 1},
+        {"two quick clicks", {m::RButtonDown, m::RButtonUp, m::RButtonDblClk, m::RButtonUp}, 2},
         {"a second release", {m::RButtonDown, m::RButtonUp, m::RButtonUp}, 1},
         {"left press then right release", {m::LButtonDown, m::RButtonUp}, 0},
         {"two clicks", {m::RButtonDown, m::RButtonUp, m::RButtonDown, m::RButtonUp}, 2},
@@ -625,14 +635,15 @@ TEST_F(TrayIconTest, AMenuThatFailsStillGetsItsWmNullAndCountsAsClosed)
     EXPECT_EQ(MenuOpenings(), 2);
 }
 
-TEST_F(TrayIconTest, AClickOnTheIconWhileTheMenuIsOpenOpensNoSecondMenu)
+TEST_F(TrayIconTest, AClickOnTheIconWhileTheMenuIsOpenOpensTheMenuThereOnceTheLoopHasReturned)
 {
     AssignAllEvents();
     SetUpLikeTheProgram();
     bool openDuringTracking = false;
     menu.whileOpen = [&] {
         openDuringTracking = tray->MenuOpen();
-        // The menu's loop delivers the shell's notification of a second right click.
+        // The menu's loop delivers the shell's notification of a second right click: the menu
+        // may already be off the screen, its loop not yet returned.
         Notify(m::RButtonDown, {7, 7});
         Notify(m::RButtonUp, {7, 7});
     };
@@ -640,11 +651,58 @@ TEST_F(TrayIconTest, AClickOnTheIconWhileTheMenuIsOpenOpensNoSecondMenu)
     Notify(m::RButtonUp, {1, 2});
     EXPECT_TRUE(openDuringTracking);
     EXPECT_FALSE(tray->MenuOpen());
-    EXPECT_EQ(MenuOpenings(), 1);
-    // The second click is a click that opened no menu; the first one opened it.
+    // No menu from inside the first; the second opens, with the whole recipe, once the first
+    // one's loop has returned and its WM_NULL is posted. Neither click is an OnClick.
     EXPECT_EQ(log, (Log{"down right 16 1,2", "cancel mode", "foreground", "process messages", "menu at 1,2",
-                        "down right 16 7,7", "click right 16 7,7", "up right 16 7,7", "menu closed", "post null",
+                        "down right 16 7,7", "up right 16 7,7", "menu closed", "post null", "cancel mode",
+                        "foreground", "process messages", "menu at 7,7", "menu closed", "post null",
                         "up right 16 1,2"}));
+}
+
+TEST_F(TrayIconTest, AClickWaitingForTheMenuToCloseIsDroppedWhenTheProgramClosesTheMenuOrTheIconGoes)
+{
+    struct Case {
+        const char* name;
+        // Runs inside the first menu's loop, after the waiting click has arrived.
+        std::function<void(TrayIconLogic&)> then;
+        Log expected;
+    };
+    const Case cases[] = {
+        {"the program closes the menu (the capture hotkey)",
+         [](TrayIconLogic& t) { t.CloseMenu(); },
+         {"end menu", "menu closed", "post null"}},
+        {"the icon is hidden", [](TrayIconLogic& t) { t.SetActive(false); }, {"delete", "menu closed", "post null"}},
+        {"the icon is destroyed", [](TrayIconLogic& t) { t.Destroy(); }, {"delete", "menu closed", "post null"}},
+        {"nothing: the click opens the menu",
+         [](TrayIconLogic&) {},
+         {"menu closed", "post null", "cancel mode", "foreground", "process messages", "menu at 7,7", "menu closed",
+          "post null"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        log.clear();
+        tray = std::make_unique<TrayIconLogic>(shell, events, NotifyWindowInfo{WindowToken, TaskbarCreated});
+        SetUpLikeTheProgram();
+        menu.whileOpen = [&] {
+            EXPECT_TRUE(tray->ShowMenuAt({7, 7}));
+            log.clear();
+            c.then(*tray);
+        };
+        EXPECT_TRUE(tray->ShowMenuAt({1, 2}));
+        EXPECT_EQ(log, c.expected);
+        EXPECT_FALSE(tray->MenuOpen());
+    }
+}
+
+TEST_F(TrayIconTest, OnlyAnOpenMenuIsAskedToEnd)
+{
+    SetUpLikeTheProgram();
+    tray->CloseMenu();
+    EXPECT_TRUE(log.empty());
+    menu.whileOpen = [&] { tray->CloseMenu(); };
+    EXPECT_TRUE(tray->ShowMenuAt({3, 3}));
+    EXPECT_EQ(log, (Log{"cancel mode", "foreground", "process messages", "menu at 3,3", "end menu", "menu closed",
+                        "post null"}));
 }
 
 TEST_F(TrayIconTest, TheClosedNotificationRunsAfterTheMenuHasClosedAndItsWmNullIsPosted)
@@ -730,6 +788,46 @@ TEST_F(TrayIconTest, ABalloonAskedForBeforeTheIconIsAddedComesWithTheIcon)
     using enum NotifyOperation;
     ASSERT_EQ(shell.Operations(), (std::vector{Delete, Add, Modify}));
     EXPECT_EQ(shell.calls.back().record.info, L"text");
+}
+
+TEST_F(TrayIconTest, TheStartsBalloonWaitsAcrossATimedOutAddAndComesWhenTheRetryFindsTheIcon)
+{
+    // At logon the add can time out while the shell adds the icon all the same; the start's notice
+    // (a hotkey that could not be registered) is asked for meanwhile, and must not be lost when
+    // the retry finds the icon by a modification instead of an add.
+    using enum NotifyOperation;
+    const struct {
+        const char* name;
+        bool arrived;
+        std::vector<NotifyOperation> retry;
+    } cases[] = {
+        {"found by the modification", true, {Modify, Modify}},
+        {"missing, added again", false, {Modify, Add, Modify}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Log caseLog;
+        StandInShell caseShell{caseLog};
+        TrayIconEvents caseEvents;
+        TrayIconLogic caseTray(caseShell, caseEvents, NotifyWindowInfo{WindowToken, TaskbarCreated});
+        caseShell.refusedAdds = 1;
+        caseShell.addsTimeOut = true;
+        caseShell.timedOutAddsArrive = c.arrived;
+        caseShell.modifyNeedsIcon = true;
+        caseTray.SetHint(ProgramHint);
+        caseTray.SetIcon(IconToken);
+        caseTray.ShowWarningBalloon(L"Snaprill", L"hotkey refused");
+        ASSERT_FALSE(caseTray.IconAdded());
+        caseShell.calls.clear();
+        caseTray.RetryTimerElapsed();
+        ASSERT_EQ(caseShell.Operations(), c.retry);
+        const NotifyRecord& balloon = caseShell.calls.back().record;
+        EXPECT_EQ(balloon.flags, TrayBalloonFlag);
+        EXPECT_EQ(balloon.info, L"hotkey refused");
+        // Shown once: a later change of the icon sends no balloon again.
+        caseTray.SetHint(L"other");
+        EXPECT_EQ(caseShell.calls.back().record.flags, TrayNotifyFlags);
+    }
 }
 
 TEST_F(TrayIconTest, TheBalloonsTitleAndTextAreCutToTheirPlaces)

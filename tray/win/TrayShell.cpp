@@ -74,6 +74,8 @@ public:
             ::SendMessageW(focus, WM_CANCELMODE, 0, 0);
     }
 
+    void EndMenu() override { ::EndMenu(); }
+
     void ProcessPendingMessages() override
     {
         MSG message{};
@@ -183,8 +185,7 @@ void TTrayIcon::AdoptIcon(UniqueIcon image)
 
 void TTrayIcon::CloseMenu()
 {
-    if (MenuOpen())
-        ::EndMenu();
+    logic_->CloseMenu();
 }
 
 HWND TTrayIcon::MenuWindow()

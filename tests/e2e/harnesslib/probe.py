@@ -223,6 +223,14 @@ class ProbeClient:
         hwnd, cls, text = result.first.split("\t", 2)
         return int(hwnd, 16), _unescape(cls), _unescape(text)
 
+    def in_menu_mode(self, window: Union[int, str]) -> bool:
+        """Whether the thread that owns the window is in a menu's modal loop (GetGUIThreadInfo's
+        menu flags): its menu may already be off the screen while the loop is still ending."""
+        result = self.probe("menu-mode", _hex(window))
+        if result.returncode not in (PROBE_YES, PROBE_NO):
+            raise HarnessError(f"probe menu-mode failed: {result.lines} {result.stderr}")
+        return result.ok
+
     def semaphore_exists(self, name: str = SEMAPHORE_NAME) -> bool:
         result = self.probe("semaphore", name)
         if result.returncode not in (PROBE_YES, PROBE_NO):

@@ -245,6 +245,15 @@ class ProgramControl:
         return (f"overlay visible: {self.overlay_visible()}; foreground window: "
                 f"{(hex(foreground[0]),) + foreground[1:] if foreground else None}; X focus: {focus or 'none'}")
 
+    def menu_closed(self) -> bool:
+        """Whether every menu of the program is closed: none on the screen, and its thread has left
+        the menu's loop. A menu's window is hidden before its loop has returned, and a click on the
+        icon in that moment reaches a program that still has its menu open."""
+        return not self.window_visible(MENU_CLASS) and not self.in_menu_mode(MAIN_CLASS)
+
+    def wait_menu_closed(self, timeout: float = 10, message: str = "the menu stayed open") -> None:
+        wait_until(self.menu_closed, timeout=timeout, message=message)
+
     def choose_tray_item(self, item: str) -> None:
         """Opens the tray menu and clicks "Setting", "About" or "Close" (the items' menu cannot be read
         under Wine, so they are clicked where they stand: Setting, a separator, About, Close)."""
@@ -252,7 +261,7 @@ class ProgramControl:
         # The rows grow with the DPI, as the menu's font does.
         row = {"Setting": top + self.scaled(11), "About": top + self.scaled(37), "Close": bottom - self.scaled(12)}[item]
         self.click_at(left + self.scaled(25), row)
-        wait_until(lambda: not self.window_visible(MENU_CLASS), timeout=10, message="the tray menu stayed open")
+        self.wait_menu_closed(message="the tray menu stayed open")
 
     def focus_overlay(self) -> None:
         """Gives the overlay (the program's widest X window) the X focus, as a window manager would

@@ -18,6 +18,7 @@ int CursorCommand(const Args& args);
 int AboveCommand(const Args& args);
 int StyleCommand(const Args& args);
 int FocusedCommand(const Args& args);
+int MenuModeCommand(const Args& args);
 
 int FocusWindowCommand(const Args& args);
 int CoverWindowCommand(const Args& args);

@@ -162,6 +162,23 @@ int ForegroundCommand(const Args&)
     return Ok;
 }
 
+// Whether the thread that owns the window is in a menu's modal loop (GetGUIThreadInfo's menu
+// flags): a menu can be off the screen while its loop is still ending. Prints the flags and the
+// menu's owner; "yes" is Ok, "no" is No.
+int MenuModeCommand(const Args& args)
+{
+    HWND window = WindowOrAbsent(Arg(args, 0, L"window"));
+    if (!window)
+        return Failed;
+    GUITHREADINFO info{.cbSize = sizeof(GUITHREADINFO)};
+    if (!::GetGUIThreadInfo(::GetWindowThreadProcessId(window, nullptr), &info))
+        return Failed;
+    constexpr DWORD menuFlags = GUI_INMENUMODE | GUI_POPUPMENUMODE | GUI_SYSTEMMENUMODE;
+    const bool inMenu = (info.flags & menuFlags) != 0;
+    Print(std::wstring(inMenu ? L"yes" : L"no") + L" flags=" + Hex(info.flags) + L" owner=" + Hex(info.hwndMenuOwner));
+    return inMenu ? Ok : No;
+}
+
 // Walks the z-order down from the first window with GW_HWNDNEXT: "above" when the second one is met
 // on the way, else "below" (the walk from the second window is made too, so an answer is never a guess).
 int AboveCommand(const Args& args)

@@ -29,6 +29,8 @@ constexpr Command Commands[] = {
     {L"style", probe::StyleCommand, L"style <window>                  style exstyle"},
     {L"cursor", probe::CursorCommand, L"cursor                          shown|hidden handle x y"},
     {L"focused", probe::FocusedCommand, L"focused <window>                focus of its thread: hwnd class text"},
+    {L"menu-mode", probe::MenuModeCommand,
+     L"menu-mode <window>              yes|no: its thread in a menu's loop (GetGUIThreadInfo)"},
     {L"focus-window", probe::FocusWindowCommand,
      L"focus-window [s [x y w h]]      window \"probe-focus\" that logs the keys it gets"},
     {L"cover-window", probe::CoverWindowCommand,
