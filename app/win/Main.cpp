@@ -324,7 +324,7 @@ void TFrmMain::RunSettingsDialog(std::optional<std::size_t> page)
         // (the change-hotkey dialog, a message), that window comes forward and the page stays.
         if (page && ::IsWindowEnabled(open->Handle()))
             open->SelectPage(*page);
-        BringToFront(*open);
+        win::BringToFront(*open); // the free function: Form::BringToFront would hide it
         return;
     }
     // Built anew for each opening from what is stored now, and destroyed when its run ends. Owned by
@@ -396,6 +396,10 @@ LRESULT TFrmMain::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam)
             Selection.Shown(); // marks the window under the pointer
             return 0;
         }
+        if (wParam == MenuWatchTimerId) {
+            Trigger.MenuWatchTick();
+            return 0;
+        }
         return Form::HandleMessage(message, wParam, lParam);
     case WM_SIZE:
         ::MoveWindow(Img.Handle(), 0, 0, LOWORD(lParam), HIWORD(lParam), FALSE);
@@ -404,12 +408,6 @@ LRESULT TFrmMain::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam)
         if (LOWORD(lParam) == HTCLIENT) {
             ::SetCursor(Application::Instance().PointerShape(pointerSlot_));
             return TRUE;
-        }
-        return DefaultHandling(message, wParam, lParam);
-    case WM_TIMER:
-        if (wParam == MenuWatchTimerId) {
-            Trigger.MenuWatchTick();
-            return 0;
         }
         return DefaultHandling(message, wParam, lParam);
     case WM_ERASEBKGND:
