@@ -76,6 +76,12 @@ bool MagnifiedPixelDimmed(Point at, const std::optional<Rect>& copied);
 std::wstring MagnifierLabel(Point pointerOnDesktop, const std::optional<Rect>& copied);
 
 // Colours are 0xRRGGBB.
+inline constexpr uint32_t MagnifierBorderColour = 0x808080;
+inline constexpr uint32_t MagnifierLabelBackground = 0x202020;
+inline constexpr uint32_t MagnifierLabelColour = 0xFFFFFF;
+// The label strip's padding above and below the text at 96 DPI, scaled with it.
+inline constexpr int32_t MagnifierLabelPaddingAt96 = 3;
+
 // A dimmed pixel: each channel halved towards black.
 uint32_t DimmedColour(uint32_t rgb);
 // The centre block's one-pixel box: black on a light block, white on a dark one, so it shows on

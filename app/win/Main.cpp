@@ -10,6 +10,7 @@
 #include "platform/win/ModulePath.h"
 #include "res/resource.h"
 #include "settings/CaptureMonitorsSetting.h"
+#include "settings/CaptureOption.h"
 #include "settings/SettingsFilePath.h"
 #include "settings/win/Setting_Frm.h"
 
@@ -134,6 +135,7 @@ void TFrmMain::FormShow()
     Img.SetPicture(GrabFullScreen(area));
     // Whatever the copy brought from where no monitor is, the picture shows black there.
     PaintBlack(Img.PictureDc(), UncoveredParts(area, MonitorRects()));
+    Magnifier.Start(ReadCaptureOption(*IniFile_, MagnifierOption), Point{area.left, area.top});
     // Keeps the program off the taskbar while the overlay is up.
     ::ShowWindow(::GetWindow(Handle(), GW_OWNER), SW_HIDE);
 }
@@ -188,6 +190,7 @@ void TFrmMain::FormKeyDown(WORD key, LPARAM flags)
         .shift = ::GetKeyState(VK_SHIFT) < 0,
         .repeat = (flags & PreviousStateDown) != 0,
     });
+    MagnifierFollows(std::nullopt);
 }
 
 void TFrmMain::WMActivate(WPARAM state, LPARAM other)
@@ -232,6 +235,7 @@ void TFrmMain::HideOverlay()
         ::ReleaseCapture();
     Hide();
     // The frozen picture is of no use once hidden; the next showing grabs anew.
+    Magnifier.Stop();
     Img.ClearPicture();
 }
 

@@ -5,6 +5,7 @@
 #include "app/CaptureHotKey.h"
 #include "app/CaptureTrigger.h"
 #include "app/OverlaySelection.h"
+#include "app/magnifier/win/MagnifierBox.h"
 #include "hotkeys/win/Win32PrintScreenRouting.h"
 #include "platform/win/ComposedFrame.h"
 #include "platform/win/Form.h"
@@ -58,10 +59,16 @@ private:
     void WMHotKey(WPARAM id);
     void WMActivate(WPARAM state, LPARAM other);
 
-    void ImgMouseDown(MouseButton button, Point at) { Selection.MouseDown(button, at); }
-    void ImgMouseMove(Point at) { Selection.MouseMove(at); }
-    void ImgMouseUp(MouseButton button, Point at) { Selection.MouseUp(button, at); }
-    void ImgCaptureLost() { Selection.CaptureLost(); }
+    void ImgMouseDown(MouseButton button, Point at) { Selection.MouseDown(button, at), MagnifierFollows(at); }
+    void ImgMouseMove(Point at) { Selection.MouseMove(at), MagnifierFollows(at); }
+    void ImgMouseUp(MouseButton button, Point at) { Selection.MouseUp(button, at), MagnifierFollows(at); }
+    void ImgCaptureLost() { Selection.CaptureLost(), MagnifierFollows(std::nullopt); }
+    // The magnifier (when it is on) follows the pointer, at `at` or where the system has it now,
+    // and the frame.
+    void MagnifierFollows(std::optional<Point> at)
+    {
+        Magnifier.Update(at ? at : Img.PointerPosition(), Selection.FrameRect(), Selection.CopiedRect());
+    }
 
     // The system's measures of the desktop now, in physical pixels.
     static ScreenMetrics CurrentScreenMetrics();
@@ -98,6 +105,7 @@ private:
     BlitFunction blit_;
     RegisterHotKeyFunction registerHotKey_;
     PictureControl Img;
+    MagnifierBox Magnifier{Img};
     // The menu outlives the icon that shows it.
     TPopupMenu PMenu;
     std::unique_ptr<TTrayIcon> TrayIcon;

@@ -102,14 +102,27 @@ void PictureControl::Paint()
         ::BitBlt(paint.get(), r.left, r.top, r.right - r.left, r.bottom - r.top, pictureDc_.get(), r.left, r.top,
                  SRCCOPY);
     };
+    // The overlay's area is left out of the picture's copy and drawn once, by the overlay: the
+    // picture never shows there first.
+    RECT overlayArea{};
+    const std::optional<RECT> covered = overlay_ ? overlay_->OverlayArea() : std::nullopt;
+    const bool overlaid = covered && ::IntersectRect(&overlayArea, &*covered, &area);
+    const int saved = overlaid ? ::SaveDC(paint.get()) : 0;
+    if (overlaid)
+        ::ExcludeClipRect(paint.get(), covered->left, covered->top, covered->right, covered->bottom);
     if (data.empty()) {
         blit(area);
-        return;
+    } else {
+        const auto* regionData = reinterpret_cast<const RGNDATA*>(data.data());
+        const auto* rects = reinterpret_cast<const RECT*>(regionData->Buffer);
+        for (DWORD i = 0; i < regionData->rdh.nCount; ++i)
+            blit(rects[i]);
     }
-    const auto* regionData = reinterpret_cast<const RGNDATA*>(data.data());
-    const auto* rects = reinterpret_cast<const RECT*>(regionData->Buffer);
-    for (DWORD i = 0; i < regionData->rdh.nCount; ++i)
-        blit(rects[i]);
+    if (!overlaid)
+        return;
+    ::RestoreDC(paint.get(), saved);
+    if (!overlay_->PaintOverlay(paint.get()))
+        blit(overlayArea);
 }
 
 LRESULT PictureControl::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam)

@@ -1,0 +1,90 @@
+#include "app/magnifier/win/MagnifierBox.h"
+
+#include "app/magnifier/win/MagnifierDrawing.h"
+#include "platform/win/Controls.h"
+#include "platform/win/DisplayMonitors.h"
+#include "platform/win/Dpi.h"
+
+namespace snaprill::win {
+
+MagnifierBox::~MagnifierBox()
+{
+    Stop();
+}
+
+void MagnifierBox::Start(bool on, Point origin)
+{
+    Stop();
+    if (!on)
+        return;
+    on_ = true;
+    origin_ = origin;
+    // The monitors as this showing covers them, each with its own DPI, in picture coordinates.
+    for (const Rect& monitor : MonitorRects())
+        monitors_.push_back(MonitorArea{
+            .rect = Rect{monitor.left - origin.x, monitor.top - origin.y, monitor.right - origin.x,
+                         monitor.bottom - origin.y},
+            .dpi = DpiForPoint(POINT{monitor.left, monitor.top}),
+        });
+    picture_.SetOverlay(this);
+    Update(picture_.PointerPosition(), std::nullopt, std::nullopt);
+}
+
+void MagnifierBox::Stop() noexcept
+{
+    picture_.SetOverlay(nullptr);
+    on_ = false;
+    monitors_.clear();
+    scene_.reset();
+}
+
+void MagnifierBox::Update(std::optional<Point> pointer, const std::optional<Rect>& frame,
+                          const std::optional<Rect>& copied)
+{
+    if (!on_)
+        return;
+    const GrabbedBitmap& picture = picture_.Picture();
+    std::optional<MagnifierScene> next;
+    if (pointer)
+        next = ComposeScene(SceneInputs{
+            .pointer = *pointer,
+            .pictureOrigin = origin_,
+            .picture = Rect{0, 0, picture.width, picture.height},
+            .monitors = monitors_,
+            .fallbackDpi = SystemDpi(),
+            .frame = frame,
+            .copied = copied,
+            .labelHeight = [this](int dpi) { return MagnifierLabelHeight(LabelFont(dpi), dpi); },
+            .pointerSize = [](int dpi) { return PointerImageSize(dpi); },
+        });
+    for (const Rect& changed : SceneRepaint(scene_, next))
+        picture_.Invalidate(RECT{changed.left, changed.top, changed.right, changed.bottom});
+    scene_ = std::move(next);
+}
+
+std::optional<RECT> MagnifierBox::OverlayArea() const noexcept
+{
+    if (!scene_)
+        return std::nullopt;
+    return RECT{scene_->box.left, scene_->box.top, scene_->box.right, scene_->box.bottom};
+}
+
+bool MagnifierBox::PaintOverlay(HDC dc) noexcept
+{
+    if (!scene_ || !picture_.PictureDc())
+        return false;
+    const GrabbedBitmap& picture = picture_.Picture();
+    const auto font = fonts_.find(scene_->dpi); // made when the scene was composed
+    return DrawMagnifierBox(dc, MagnifierSource{picture_.PictureDc(), Rect{0, 0, picture.width, picture.height}},
+                            *scene_, font == fonts_.end() ? nullptr : font->second.get());
+}
+
+HFONT MagnifierBox::LabelFont(int dpi)
+{
+    auto found = fonts_.find(dpi);
+    if (found == fonts_.end())
+        found = fonts_.emplace(dpi, CreateDialogFont(dpi)).first;
+    return found->second.get();
+}
+
+} // namespace snaprill::win
