@@ -54,8 +54,8 @@ void MagnifierBox::Update(std::optional<Point> pointer, const std::optional<Rect
             .fallbackDpi = SystemDpi(),
             .frame = frame,
             .copied = copied,
-            .labelHeight = [this](int dpi) { return MagnifierLabelHeight(LabelFont(dpi), dpi); },
-            .pointerSize = [](int dpi) { return PointerImageSize(dpi); },
+            .labelHeight = [this](int dpi) { return LabelHeight(dpi); },
+            .pointerSize = [this](int dpi) { return PointerSize(dpi); },
         });
     for (const Rect& changed : SceneRepaint(scene_, next))
         picture_.Invalidate(RECT{changed.left, changed.top, changed.right, changed.bottom});
@@ -75,8 +75,24 @@ bool MagnifierBox::PaintOverlay(HDC dc) noexcept
         return false;
     const GrabbedBitmap& picture = picture_.Picture();
     const auto font = fonts_.find(scene_->dpi); // made when the scene was composed
-    return DrawMagnifierBox(dc, MagnifierSource{picture_.PictureDc(), Rect{0, 0, picture.width, picture.height}},
+    return painter_.Draw(dc, MagnifierSource{picture_.PictureDc(), Rect{0, 0, picture.width, picture.height}},
                             *scene_, font == fonts_.end() ? nullptr : font->second.get());
+}
+
+int32_t MagnifierBox::LabelHeight(int dpi)
+{
+    auto found = labelHeights_.find(dpi);
+    if (found == labelHeights_.end())
+        found = labelHeights_.emplace(dpi, MagnifierLabelHeight(LabelFont(dpi), dpi)).first;
+    return found->second;
+}
+
+int32_t MagnifierBox::PointerSize(int dpi)
+{
+    auto found = pointerSizes_.find(dpi);
+    if (found == pointerSizes_.end())
+        found = pointerSizes_.emplace(dpi, PointerImageSize(dpi)).first;
+    return found->second;
 }
 
 HFONT MagnifierBox::LabelFont(int dpi)

@@ -4,6 +4,7 @@
 // box when the picture control paints. The picture itself is never drawn on, so the magnifier is
 // never in a captured image.
 #include "app/magnifier/MagnifierScene.h"
+#include "app/magnifier/win/MagnifierDrawing.h"
 #include "platform/win/Handles.h"
 #include "platform/win/PictureControl.h"
 
@@ -33,13 +34,19 @@ private:
     std::optional<RECT> OverlayArea() const noexcept override;
     bool PaintOverlay(HDC dc) noexcept override;
     HFONT LabelFont(int dpi);
+    int32_t LabelHeight(int dpi);
+    int32_t PointerSize(int dpi);
 
     PictureControl& picture_;
     bool on_ = false;
     Point origin_;
     std::vector<MonitorArea> monitors_;
     std::optional<MagnifierScene> scene_;
-    std::map<int, UniqueFont> fonts_; // the dialogs' font, per DPI
+    // Per DPI, for the whole run: the dialogs' font, the label strip's height, the pointer's size.
+    std::map<int, UniqueFont> fonts_;
+    std::map<int, int32_t> labelHeights_;
+    std::map<int, int32_t> pointerSizes_;
+    MagnifierPainter painter_;
 };
 
 } // namespace snaprill::win

@@ -8,7 +8,6 @@
 #include <cstdint>
 
 namespace snaprill::win {
-namespace {
 
 // A top-down 32-bit DIB section selected into its own memory DC, its pixels 0x00RRGGBB.
 class PixelBuffer {
@@ -40,6 +39,7 @@ public:
     PixelBuffer& operator=(const PixelBuffer&) = delete;
 
     bool ok() const noexcept { return pixels_ != nullptr; }
+    bool Fits(int32_t width, int32_t height) const noexcept { return ok() && width_ == width && height_ == height; }
     HDC dc() const noexcept { return dc_.get(); }
     uint32_t at(int32_t x, int32_t y) const noexcept { return pixels_[y * width_ + x] & 0xFFFFFF; }
     void Fill(const Rect& r, uint32_t rgb) noexcept
@@ -64,6 +64,8 @@ private:
     HGDIOBJ selected_ = nullptr;
     uint32_t* pixels_ = nullptr;
 };
+
+namespace {
 
 COLORREF ColourRef(uint32_t rgb)
 {
@@ -107,11 +109,32 @@ int32_t MagnifierLabelHeight(HFONT labelFont, int dpi) noexcept
     return line + 2 * ScaleForDpi(MagnifierLabelPaddingAt96, dpi);
 }
 
+MagnifierPainter::MagnifierPainter() noexcept = default;
+MagnifierPainter::~MagnifierPainter() = default;
+
 bool DrawMagnifierBox(HDC target, const MagnifierSource& source, const MagnifierScene& scene, HFONT labelFont) noexcept
 {
-    PixelBuffer area(MagnifiedSpan, MagnifiedSpan);
-    PixelBuffer box(scene.parts.box.width(), scene.parts.box.height());
-    if (!area.ok() || !box.ok() || !ReadMagnifiedArea(area, source, scene))
+    return MagnifierPainter().Draw(target, source, scene, labelFont);
+}
+
+bool MagnifierPainter::Draw(HDC target, const MagnifierSource& source, const MagnifierScene& scene,
+                            HFONT labelFont) noexcept
+{
+    try {
+        if (!area_ || !area_->ok())
+            area_ = std::make_unique<PixelBuffer>(MagnifiedSpan, MagnifiedSpan);
+        if (!box_ || !box_->Fits(scene.parts.box.width(), scene.parts.box.height()))
+            box_ = std::make_unique<PixelBuffer>(scene.parts.box.width(), scene.parts.box.height());
+    } catch (...) {
+        return false; // out of memory: the picture is painted there instead
+    }
+    PixelBuffer& area = *area_;
+    PixelBuffer& box = *box_;
+    if (!area.ok() || !box.ok())
+        return false;
+    ::GdiFlush(); // the last box's drawing is done before its buffers are written directly
+    area.Fill(Rect{0, 0, MagnifiedSpan, MagnifiedSpan}, 0); // black off the picture
+    if (!ReadMagnifiedArea(area, source, scene))
         return false;
 
     const Rect wanted = MagnifiedArea(scene.centre);
