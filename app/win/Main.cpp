@@ -134,8 +134,9 @@ void TFrmMain::FormShow()
     // the grab fails, the error goes to the report and the overlay is not shown.
     Img.SetPicture(GrabFullScreen(area));
     // Whatever the copy brought from where no monitor is, the picture shows black there.
-    PaintBlack(Img.PictureDc(), UncoveredParts(area, MonitorRects()));
-    Magnifier.Start(ReadCaptureOption(*IniFile_, MagnifierOption), Point{area.left, area.top});
+    const std::vector<Rect> monitors = MonitorRects();
+    PaintBlack(Img.PictureDc(), UncoveredParts(area, monitors));
+    Magnifier.Start(ReadCaptureOption(*IniFile_, MagnifierOption), Point{area.left, area.top}, monitors);
     // Keeps the program off the taskbar while the overlay is up.
     ::ShowWindow(::GetWindow(Handle(), GW_OWNER), SW_HIDE);
 }

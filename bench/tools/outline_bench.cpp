@@ -16,6 +16,7 @@
 // per move>" per run.
 #include "BareOutline.h"
 #include "app/magnifier/win/MagnifierBox.h"
+#include "platform/win/DisplayMonitors.h"
 #include "BenchOutput.h"
 #include "platform/win/FrameOutline.h"
 #include "platform/win/PictureControl.h"
@@ -213,7 +214,7 @@ void MagnifierRuns(int runs, int moves)
     const Point start{100, 100};
     for (int run = 0; run < runs; ++run) {
         for (const bool on : {false, true}) {
-            magnifier.Start(on, Point{area.left, area.top});
+            magnifier.Start(on, Point{area.left, area.top}, win::MonitorRects());
             picture.Invalidate(RECT{0, 0, width, height});
             picture.RepaintNow();
             Point end = start; // the corner the last draw put the outline at

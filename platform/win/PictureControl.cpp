@@ -86,9 +86,17 @@ void PictureControl::Paint()
     // left out of them: the overlay draws it, once, and the picture never shows there first.
     const std::optional<RECT> covered = overlay_ && pictureDc_ ? overlay_->OverlayArea() : std::nullopt;
     UniqueGdiObject region(::CreateRectRgn(0, 0, 0, 0));
-    const bool haveRegion = region && ::GetUpdateRgn(Handle(), static_cast<HRGN>(region.get()), FALSE) > NULLREGION;
+    const int kind = region ? ::GetUpdateRgn(Handle(), static_cast<HRGN>(region.get()), FALSE) : ERROR;
+    const bool haveRegion = kind > NULLREGION;
     bool overlaid = false;
-    if (haveRegion && covered) {
+    RECT bounds{};
+    if (kind == SIMPLEREGION && covered && ::GetRgnBox(static_cast<HRGN>(region.get()), &bounds) &&
+        bounds.left <= covered->left && bounds.top <= covered->top && bounds.right >= covered->right &&
+        bounds.bottom >= covered->bottom) {
+        // One rectangle around the whole overlay (the first paint of a showing): one copy of it,
+        // then the overlay over it in the same paint, rather than the picture in four pieces.
+        overlaid = true;
+    } else if (haveRegion && covered) {
         UniqueGdiObject area(::CreateRectRgnIndirect(&*covered));
         UniqueGdiObject rest(::CreateRectRgn(0, 0, 0, 0));
         if (area && rest) {

@@ -2,7 +2,6 @@
 
 #include "app/magnifier/win/MagnifierDrawing.h"
 #include "platform/win/Controls.h"
-#include "platform/win/DisplayMonitors.h"
 #include "platform/win/Dpi.h"
 
 namespace snaprill::win {
@@ -12,22 +11,28 @@ MagnifierBox::~MagnifierBox()
     Stop();
 }
 
-void MagnifierBox::Start(bool on, Point origin)
+void MagnifierBox::Start(bool on, Point origin, std::span<const Rect> monitors)
 {
     Stop();
     if (!on)
         return;
     on_ = true;
     origin_ = origin;
+    systemDpi_ = SystemDpi();
     // The monitors as this showing covers them, each with its own DPI, in picture coordinates.
-    for (const Rect& monitor : MonitorRects())
+    for (const Rect& monitor : monitors)
         monitors_.push_back(MonitorArea{
             .rect = Rect{monitor.left - origin.x, monitor.top - origin.y, monitor.right - origin.x,
                          monitor.bottom - origin.y},
             .dpi = DpiForPoint(POINT{monitor.left, monitor.top}),
         });
     picture_.SetOverlay(this);
-    Update(picture_.PointerPosition(), std::nullopt, std::nullopt);
+    // Where the pointer was when the hotkey's message was sent: asking the system where it is now
+    // can cost a round trip to the display server, and the first move the window gets corrects it.
+    const DWORD at = ::GetMessagePos();
+    POINT pointer{static_cast<short>(LOWORD(at)), static_cast<short>(HIWORD(at))};
+    ::ScreenToClient(picture_.Handle(), &pointer);
+    Update(Point{pointer.x, pointer.y}, std::nullopt, std::nullopt);
 }
 
 void MagnifierBox::Stop() noexcept
@@ -51,7 +56,7 @@ void MagnifierBox::Update(std::optional<Point> pointer, const std::optional<Rect
             .pictureOrigin = origin_,
             .picture = Rect{0, 0, picture.width, picture.height},
             .monitors = monitors_,
-            .fallbackDpi = SystemDpi(),
+            .fallbackDpi = systemDpi_,
             .frame = frame,
             .copied = copied,
             .labelHeight = [this](int dpi) { return LabelHeight(dpi); },

@@ -10,6 +10,7 @@
 
 #include <map>
 #include <optional>
+#include <span>
 #include <vector>
 
 namespace snaprill::win {
@@ -22,9 +23,10 @@ public:
     MagnifierBox(const MagnifierBox&) = delete;
     MagnifierBox& operator=(const MagnifierBox&) = delete;
 
-    // A showing begins over a picture whose top-left is `origin` on the desktop: with `on` the box
-    // is painted from the first paint on; without, the control paints as if there were no magnifier.
-    void Start(bool on, Point origin);
+    // A showing begins over a picture whose top-left is `origin` on the desktop, with these
+    // monitors (desktop coordinates): with `on` the box is painted from the first paint on;
+    // without, the control paints as if there were no magnifier.
+    void Start(bool on, Point origin, std::span<const Rect> monitors);
     // The showing ends: nothing more is painted over the picture.
     void Stop() noexcept;
     // The pointer (picture coordinates) or the frame changed: the box follows.
@@ -41,6 +43,7 @@ private:
     bool on_ = false;
     Point origin_;
     std::vector<MonitorArea> monitors_;
+    int systemDpi_ = 96;
     std::optional<MagnifierScene> scene_;
     // Per DPI, for the whole run: the dialogs' font, the label strip's height, the pointer's size.
     std::map<int, UniqueFont> fonts_;
