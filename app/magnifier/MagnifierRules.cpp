@@ -1,5 +1,7 @@
 #include "app/magnifier/MagnifierRules.h"
 
+#include "common/DecimalText.h"
+
 #include <algorithm>
 
 namespace snaprill {
@@ -85,8 +87,8 @@ bool MagnifiedPixelDimmed(Point at, const std::optional<Rect>& copied)
 std::wstring MagnifierLabel(Point pointerOnDesktop, const std::optional<Rect>& copied)
 {
     if (copied)
-        return std::to_wstring(copied->width()) + L" \u00D7 " + std::to_wstring(copied->height());
-    return std::to_wstring(pointerOnDesktop.x) + L", " + std::to_wstring(pointerOnDesktop.y);
+        return SignedDecimalText(copied->width()) + L" \u00D7 " + SignedDecimalText(copied->height());
+    return SignedDecimalText(pointerOnDesktop.x) + L", " + SignedDecimalText(pointerOnDesktop.y);
 }
 
 uint32_t DimmedColour(uint32_t rgb)

@@ -59,10 +59,26 @@ private:
     void WMHotKey(WPARAM id);
     void WMActivate(WPARAM state, LPARAM other);
 
-    void ImgMouseDown(MouseButton button, Point at) { Selection.MouseDown(button, at), MagnifierFollows(at); }
-    void ImgMouseMove(Point at) { Selection.MouseMove(at), MagnifierFollows(at); }
-    void ImgMouseUp(MouseButton button, Point at) { Selection.MouseUp(button, at), MagnifierFollows(at); }
-    void ImgCaptureLost() { Selection.CaptureLost(), MagnifierFollows(std::nullopt); }
+    void ImgMouseDown(MouseButton button, Point at)
+    {
+        Selection.MouseDown(button, at);
+        MagnifierFollows(at);
+    }
+    void ImgMouseMove(Point at)
+    {
+        Selection.MouseMove(at);
+        MagnifierFollows(at);
+    }
+    void ImgMouseUp(MouseButton button, Point at)
+    {
+        Selection.MouseUp(button, at);
+        MagnifierFollows(at);
+    }
+    void ImgCaptureLost()
+    {
+        Selection.CaptureLost();
+        MagnifierFollows(std::nullopt);
+    }
     // The magnifier (when it is on) follows the pointer, at `at` or where the system has it now,
     // and the frame.
     void MagnifierFollows(std::optional<Point> at)

@@ -1,5 +1,6 @@
 #include "app/magnifier/MagnifierRules.h"
 #include "app/magnifier/MagnifierScene.h"
+#include "common/DecimalText.h"
 
 #include <gtest/gtest.h>
 
@@ -157,6 +158,16 @@ TEST(Magnifier, TheLabelIsThePositionBeforeThePressAndTheImageSizeOnceAFrameExis
     };
     for (const Case& c : cases)
         EXPECT_EQ(MagnifierLabel(c.onDesktop, c.copied), c.text);
+}
+
+TEST(DecimalText, WholeNumbersInDecimalWithTheSignBelowZero)
+{
+    struct Case { int64_t value; std::wstring text; };
+    const Case cases[] = {{0, L"0"}, {7, L"7"}, {10, L"10"}, {-1, L"-1"}, {-1024, L"-1024"}, {7680, L"7680"},
+                          {INT64_MAX, L"9223372036854775807"}, {INT64_MIN, L"-9223372036854775808"}};
+    for (const Case& c : cases)
+        EXPECT_EQ(SignedDecimalText(c.value), c.text);
+    EXPECT_EQ(DecimalText(UINT64_MAX), L"18446744073709551615");
 }
 
 uint32_t Luma(uint32_t rgb)

@@ -162,8 +162,7 @@ bool MagnifierPainter::Draw(HDC target, const MagnifierSource& source, const Mag
         SelectedObject font(box.dc(), labelFont);
         ::SetBkMode(box.dc(), TRANSPARENT);
         ::SetTextColor(box.dc(), ColourRef(MagnifierLabelColour));
-        std::wstring text = scene.label;
-        ::DrawTextW(box.dc(), text.data(), static_cast<int>(text.size()), &label,
+        ::DrawTextW(box.dc(), scene.label.c_str(), static_cast<int>(scene.label.size()), &label,
                     DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
     }
     return ::BitBlt(target, scene.box.left, scene.box.top, scene.box.width(), scene.box.height(), box.dc(), 0, 0,
