@@ -79,11 +79,12 @@ private:
         Selection.CaptureLost();
         MagnifierFollows(std::nullopt);
     }
-    // The magnifier (when it is on) follows the pointer, at `at` or where the system has it now,
-    // and the frame.
+    // The magnifier follows the pointer, at `at` or where the system has it now, and the frame;
+    // with the option off nothing is asked of the system at all.
     void MagnifierFollows(std::optional<Point> at)
     {
-        Magnifier.Update(at ? at : Img.PointerPosition(), Selection.FrameRect(), Selection.CopiedRect());
+        if (Magnifier.On())
+            Magnifier.Update(at ? at : Img.PointerPosition(), Selection.FrameRect(), Selection.CopiedRect());
     }
 
     // The system's measures of the desktop now, in physical pixels.

@@ -29,6 +29,8 @@ public:
     void Start(bool on, Point origin, std::span<const Rect> monitors);
     // The showing ends: nothing more is painted over the picture.
     void Stop() noexcept;
+    // Whether this showing has the magnifier.
+    bool On() const noexcept { return on_; }
     // The pointer (picture coordinates) or the frame changed: the box follows.
     void Update(std::optional<Point> pointer, const std::optional<Rect>& frame, const std::optional<Rect>& copied);
 
