@@ -253,6 +253,8 @@ class KeyboardBesideAnotherMonitor(DisplaySession):
         wait_pointer(s, (width - 1, 401), "the pointer left the overlay")
         # From the other monitor a step comes onto the overlay's nearest pixel.
         s.mouse_move(width + 300, 200)
+        wait_until(lambda: s.wine_pointer_location() == (width + 300, 200), timeout=10,
+                   message="Wine does not see the pointer on the other monitor")
         s.press_in_overlay("Left")
         wait_pointer(s, (width - 1, 200), "the pointer did not come back onto the overlay")
         # A frame to the overlay's last column: exact.

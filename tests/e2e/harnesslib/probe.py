@@ -189,6 +189,17 @@ class ProbeClient:
         state, handle = result.first.split()[:2]
         return state == "shown", int(handle, 16)
 
+    def wine_pointer_location(self) -> Optional[tuple[int, int]]:
+        """Where a Wine program reads the pointer now (GetCursorInfo, desktop coordinates), or None.
+        Within 100 ms of the last change Wine answers its own record of the pointer instead of asking
+        X, and a move to where no Wine window is (a monitor the overlay does not cover) reaches that
+        record only by such a question: wait for this before a key that reads the pointer there."""
+        result = self.probe("cursor")
+        if not result.ok:
+            return None
+        x, y = result.first.split()[2:4]
+        return int(x), int(y)
+
     def window_above(self, window: Union[int, str], other: Union[int, str]) -> bool:
         """Whether the window is above the other in the z-order (a GW_HWNDNEXT walk in the probe)."""
         result = self.probe("above", _hex(window), _hex(other))
