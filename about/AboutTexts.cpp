@@ -1,6 +1,6 @@
 #include "about/AboutTexts.h"
 
-#include <iterator>
+#include "common/DecimalText.h"
 
 namespace snaprill {
 
@@ -9,29 +9,17 @@ namespace {
 constexpr uint32_t PlatformWin9x = 1; // VER_PLATFORM_WIN32_WINDOWS
 constexpr uint32_t PlatformNt = 2;    // VER_PLATFORM_WIN32_NT
 
-// Decimal digits by hand: std::to_wstring would link the C runtime's whole printf machinery.
-std::wstring Number(uint64_t value)
-{
-    wchar_t digits[20];
-    size_t count = 0;
-    do {
-        digits[count++] = static_cast<wchar_t>(L'0' + value % 10);
-        value /= 10;
-    } while (value != 0);
-    return std::wstring(std::make_reverse_iterator(digits + count), std::make_reverse_iterator(digits));
-}
-
 } // namespace
 
 std::wstring VersionLine(uint16_t major, uint16_t minor, uint16_t release, uint16_t build)
 {
-    return L"Version " + Number(major) + L"." + Number(minor) + L"." + Number(release) + L"  Build " +
-           Number(build) + L" ";
+    return L"Version " + DecimalText(major) + L"." + DecimalText(minor) + L"." + DecimalText(release) + L"  Build " +
+           DecimalText(build) + L" ";
 }
 
 std::wstring WindowsVersionText(const OsVersion& version)
 {
-    const std::wstring majorMinor = Number(version.major) + L"." + Number(version.minor);
+    const std::wstring majorMinor = DecimalText(version.major) + L"." + DecimalText(version.minor);
     uint32_t build = 0;
     std::wstring name;
     switch (version.platformId) {
@@ -47,7 +35,7 @@ std::wstring WindowsVersionText(const OsVersion& version)
     default:
         return L"Windows " + majorMinor;
     }
-    std::wstring text = name + L" " + majorMinor + L" (Build " + Number(build);
+    std::wstring text = name + L" " + majorMinor + L" (Build " + DecimalText(build);
     if (!version.csdVersion.empty())
         text += L": " + version.csdVersion;
     return text + L")";
@@ -56,7 +44,7 @@ std::wstring WindowsVersionText(const OsVersion& version)
 std::wstring MemoryText(uint64_t totalBytes, std::wstring_view thousandsSeparator)
 {
     const uint64_t kilobytes = totalBytes / 1024;
-    std::wstring digits = kilobytes == 0 ? std::wstring() : Number(kilobytes);
+    std::wstring digits = kilobytes == 0 ? std::wstring() : DecimalText(kilobytes);
     std::wstring grouped;
     for (std::size_t i = 0; i < digits.size(); ++i) {
         if (i != 0 && (digits.size() - i) % 3 == 0)

@@ -196,11 +196,26 @@ void OverlaySelection::SessionLeft()
     HideAndReset();
 }
 
+std::optional<Rect> OverlaySelection::FrameRect() const
+{
+    if (Selecting && !Dragging)
+        return std::nullopt;
+    return NormalizedRect(StartPoint, EndPoint);
+}
+
+std::optional<Rect> OverlaySelection::CopiedRect() const
+{
+    if (const std::optional<Rect> frame = FrameRect())
+        return ClampedTo(*frame, port_.PictureBounds());
+    return std::nullopt;
+}
+
 void OverlaySelection::CaptureFrame()
 {
+    // Read before the outline goes: the frame exists until the copy is done.
+    const Rect rect = CopiedRect().value_or(Rect{});
     DrawFrame();
     port_.RepaintNow();
-    const Rect rect = ClampedTo(NormalizedRect(StartPoint, EndPoint), port_.PictureBounds());
     if (rect.empty())
         return;
     try {

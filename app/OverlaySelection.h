@@ -105,6 +105,17 @@ public:
     // A size readout shows this while no frame exists.
     std::optional<Rect> MarkedRect() const { return mark_.Marked(); }
 
+    // The frame's rectangle on the picture (right and bottom exclusive) while one exists: from the
+    // first press until the overlay hides or Escape drops it. Its outline is on the picture then.
+    std::optional<Rect> FrameRect() const;
+    // What the confirming click would put on the clipboard now: the frame clamped to the picture,
+    // the empty Rect{} where it copies nothing; nullopt while no frame exists. CaptureFrame copies
+    // exactly this, so whatever shows it (the magnifier, its size label) shows the image to come.
+    std::optional<Rect> CopiedRect() const;
+    // The image to come as a readout shows it: the marked window's rectangle while one is marked,
+    // which a click takes, and CopiedRect otherwise.
+    std::optional<Rect> ImageRect() const { return MarkedRect() ? MarkedRect() : CopiedRect(); }
+
     // Removes the finished frame and puts the framed rectangle on the clipboard. The rectangle is
     // clamped to the picture, which is all the overlay shows (a drag onto another monitor goes
     // beyond it). A frame of zero width or height, or one wholly outside the picture, copies

@@ -714,6 +714,65 @@ def measure_outline(b: Bench, s: WineSession, large: Optional[WineSession]) -> l
     return rows
 
 
+def measure_magnifier_hotkey(b: Bench, s: WineSession, target: float = 1.05) -> Row:
+    """The program's F8 with [Capture] Magnifier=On and =Off in turn (the key is read at each
+    hotkey), timed to the first complete paint of the overlay, which with the option on holds the
+    magnifier's box from the first paint."""
+    width, height = s.screen_width, s.screen_height
+    log(f"hotkey → first complete paint at {width}×{height}: the magnifier on and off, alternating")
+    runs = b.runs(15, 5)
+    program = s.start_program(wait_ready=True)
+    focus = s.start_focus_window()
+    s.mouse_move(width // 3, height // 3)  # the box is below and right of the pointer
+
+    def hide():
+        s.post_message(MAIN_CLASS, WM_KEYDOWN, VK_ESCAPE)
+        s.wait_overlay(False)
+    on, off = [], []
+    with xlib.Display(s.display) as display:
+        for run in range(runs + 1):  # the first round warms up
+            for value, series in (("Off", off), ("On", on)):
+                s.write_settings(f"[Capture]\nMagnifier={value}\n")
+                latency = hotkey_trial(s, display, focus.x_window, "F8", width, height)
+                hide()
+                if run > 0:
+                    series.append(latency)
+    close_window_program(s, program, MAIN_CLASS)
+    s.settings_path.unlink()
+    return ratio_row(f"F8 → overlay's first complete paint with the magnifier on, {width}×{height}", Stat(on),
+                     Stat(off), "ms", target, ref_name="the same program with it off (alternating):",
+                     readme=(f"F8 → first complete paint, magnifier on, {width}×{height}", "magnifier off"))
+
+
+def measure_magnifier_move(b: Bench, sessions: list[WineSession]) -> list[Row]:
+    """A pointer move during a drag (the outline off and on, painted at once), with the magnifier
+    following it and without, on each screen size; then the move with the magnifier on each larger
+    screen against 1280×800."""
+    log("pointer move during a drag, magnifier off and on, alternating, at each screen size")
+    runs = b.runs(12, 5)  # the first run of each series warms up
+    rows, on_by_size = [], {}
+    for session in sessions:
+        lines = tool_lines(session, b.tool(session, "outline"), "magnifier", runs, 400)
+        off, on = per_size(lines, "magnifier-off"), per_size(lines, "magnifier-on")
+        size = next(iter(on))
+        on_by_size[size] = Stat(on[size])
+        rows.append(ratio_row(f"Pointer move during a drag with the magnifier on, {size.replace('x', '×')} "
+                              "(outline off + on, the old and the new box, painted at once)", Stat(on[size]),
+                              Stat(off[size]), "µs", 1.3, 1, ref_name="the same move with it off:",
+                              readme=(f"Pointer move with the magnifier, {size.replace('x', '×')}", "without it")))
+    small = on_by_size.pop("1280x800")
+    for size, large in on_by_size.items():
+        spread = abs(large.median - small.median) / min(small.median, large.median)
+        name = size.replace("x", "×")
+        row = Row(f"Pointer move with the magnifier, {name} vs 1280×800", f"{name}: " + large.text("µs", 1),
+                  "1280×800: " + small.text("µs", 1), f"{large.median / small.median:.2f}×", "within 20%",
+                  "met" if spread <= 0.2 else "NOT met")
+        row.readme = [f"Pointer move with the magnifier, {name} vs 1280×800", f"{name}: " + large.short("µs", 1),
+                      "1280×800: " + small.short("µs", 1), row.ratio, row.target]
+        rows.append(row)
+    return rows
+
+
 def measure_confirm(b: Bench, s: WineSession) -> Row:
     log("confirming click → clipboard (erase, repaint, copy, hide), 1000×600: program and bare, alternating")
     lines = tool_lines(s, b.tool(s, "confirm"), b.runs(31, 9), 1000, 600)
@@ -1225,10 +1284,8 @@ def main(argv: list[str]) -> int:
     parser.add_argument("--quick", action="store_true", help="fewer repetitions (a smoke run, not for figures)")
     parser.add_argument("--other-build", help="another build of the program to time beside it at start-up "
                         "(for a before/after comparison)")
-    parser.add_argument("--only", default="", help="comma-separated: size,start,hotkey,showings,outline,clipboard,soak,"
-                        "idle; "
-
-    parser.add_argument("--only", default="", help="comma-separated: size,start,hotkey,snap,outline,clipboard,soak,idle; "
+    parser.add_argument("--only", default="", help="comma-separated: size,start,hotkey,showings,snap,magnifier,"
+                        "outline,clipboard,soak,idle; "
                         "showing (the showing call by call, traced build; only when named)")
     parser.add_argument("--write", action="store_true", help="write the figures into bench/RESULTS.md and the "
                         "README's table, naming the commit (a full run of a freshly built, unchanged tree only)")
@@ -1255,10 +1312,8 @@ def main(argv: list[str]) -> int:
     load = LoadWatch()
     if wanted("size"):
         rows.append(measure_size(b))
-    if any(wanted(n) for n in ("start", "hotkey", "showings", "showing", "clipboard", "outline", "soak", "footprint",
-
-    if any(wanted(n) for n in ("start", "hotkey", "snap", "showing", "clipboard", "outline", "soak", "footprint",
-                               "idle")):
+    if any(wanted(n) for n in ("start", "hotkey", "showings", "snap", "magnifier", "showing", "clipboard", "outline",
+                               "soak", "footprint", "idle")):
         with b.session() as s:
             if wanted("start"):
                 rows.extend(measure_start(b, s))
@@ -1271,7 +1326,6 @@ def main(argv: list[str]) -> int:
             if wanted("showings"):
                 with b.session("3840x2160x24") as large:
                     rows.append(measure_showings(b, large))
-
             if wanted("snap"):
                 with b.session() as quiet:
                     rows.extend(measure_snap(b, quiet))
@@ -1284,6 +1338,11 @@ def main(argv: list[str]) -> int:
             if wanted("outline"):
                 with b.session("3840x2160x24") as large:
                     rows.extend(measure_outline(b, s, large))
+            if wanted("magnifier"):
+                rows.append(measure_magnifier_hotkey(b, s))
+                with b.session("3840x2160x24") as large, two_monitor_session(b) as wide:
+                    rows.append(measure_magnifier_hotkey(b, large))
+                    rows.extend(measure_magnifier_move(b, [s, large, wide]))
             if wanted("soak") or wanted("footprint"):
                 rows.extend(measure_soak(b, s))
             if wanted("idle"):

@@ -11,8 +11,8 @@
 #include "platform/win/ModulePath.h"
 #include "res/resource.h"
 #include "settings/CaptureMonitorsSetting.h"
-#include "settings/SettingsFilePath.h"
 #include "settings/CaptureOption.h"
+#include "settings/SettingsFilePath.h"
 #include "snapping/win/MarkPainting.h"
 
 #include <utility>
@@ -147,7 +147,9 @@ void TFrmMain::FormShow()
     // the grab fails, the error goes to the report and the overlay is not shown.
     Img.SetPicture(GrabFullScreen(area));
     // Whatever the copy brought from where no monitor is, the picture shows black there.
-    PaintBlack(Img.PictureDc(), UncoveredParts(area, MonitorRects()));
+    const std::vector<Rect> monitors = MonitorRects();
+    PaintBlack(Img.PictureDc(), UncoveredParts(area, monitors));
+    Magnifier.Start(ReadCaptureOption(*IniFile_, MagnifierOption), Point{area.left, area.top}, monitors);
     // The windows the picture shows are recorded once it is on the screen (ShowingWindows).
     windows_.Showing(Handle(), ReadCaptureOption(*IniFile_, SnapToWindowsOption) ? std::optional(area) : std::nullopt);
     // Keeps the program off the taskbar while the overlay is up.
@@ -246,6 +248,7 @@ void TFrmMain::FormKeyDown(WORD key, LPARAM flags)
         .shift = ::GetKeyState(VK_SHIFT) < 0,
         .repeat = (flags & PreviousStateDown) != 0,
     });
+    MagnifierFollows(std::nullopt);
 }
 
 void TFrmMain::WMActivate(WPARAM state, LPARAM other)
@@ -301,6 +304,7 @@ void TFrmMain::HideOverlay()
         ::ReleaseCapture();
     Hide();
     // The frozen picture is of no use once hidden; the next showing grabs anew.
+    Magnifier.Stop();
     Img.ClearPicture();
     windows_.Hidden();
 }
@@ -394,6 +398,7 @@ LRESULT TFrmMain::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam)
             return 0;
         if (windows_.TimerFired(wParam)) {
             Selection.Shown(); // marks the window under the pointer
+            MagnifierFollows(std::nullopt); // whose size the magnifier's label then reads
             return 0;
         }
         if (wParam == MenuWatchTimerId) {

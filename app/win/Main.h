@@ -9,6 +9,7 @@
 #include "app/OverlaySelection.h"
 #include "about/win/About.h"
 #include "app/win/PrintScreenSwitchWatch.h"
+#include "app/magnifier/win/MagnifierBox.h"
 #include "hotkeys/win/Win32PrintScreenRouting.h"
 #include "platform/win/ClipboardPngOwner.h"
 #include "platform/win/ComposedFrame.h"
@@ -81,10 +82,33 @@ private:
     void WMHotKey(WPARAM id);
     void WMActivate(WPARAM state, LPARAM other);
 
-    void ImgMouseDown(MouseButton button, Point at) { Selection.MouseDown(button, at); }
-    void ImgMouseMove(Point at) { Selection.MouseMove(at); }
-    void ImgMouseUp(MouseButton button, Point at) { Selection.MouseUp(button, at); }
-    void ImgCaptureLost() { Selection.CaptureLost(); }
+    void ImgMouseDown(MouseButton button, Point at)
+    {
+        Selection.MouseDown(button, at);
+        MagnifierFollows(at);
+    }
+    void ImgMouseMove(Point at)
+    {
+        Selection.MouseMove(at);
+        MagnifierFollows(at);
+    }
+    void ImgMouseUp(MouseButton button, Point at)
+    {
+        Selection.MouseUp(button, at);
+        MagnifierFollows(at);
+    }
+    void ImgCaptureLost()
+    {
+        Selection.CaptureLost();
+        MagnifierFollows(std::nullopt);
+    }
+    // The magnifier follows the pointer, at `at` or where the system has it now, and the frame;
+    // with the option off nothing is asked of the system at all.
+    void MagnifierFollows(std::optional<Point> at)
+    {
+        if (Magnifier.On())
+            Magnifier.Update(at ? at : Img.PointerPosition(), Selection.FrameRect(), Selection.ImageRect());
+    }
 
     // The system's measures of the desktop now, in physical pixels.
     static ScreenMetrics CurrentScreenMetrics();
@@ -134,6 +158,7 @@ private:
     RegisterHotKeyFunction registerHotKey_;
     PrimaryDpiFunction primaryDpi_;
     PictureControl Img;
+    MagnifierBox Magnifier{Img};
     // The menu outlives the icon that shows it.
     TPopupMenu PMenu;
     std::unique_ptr<TTrayIcon> TrayIcon;

@@ -4,8 +4,9 @@
 
 namespace bench {
 
-// A topmost tool window covering the primary screen, of its own class.
-inline HWND CreateFullScreen(const wchar_t* className, WNDPROC procedure, DWORD style)
+// A topmost tool window covering `area` (the primary screen unless asked), of its own class.
+inline HWND CreateFullScreen(const wchar_t* className, WNDPROC procedure, DWORD style,
+                             RECT area = RECT{0, 0, ::GetSystemMetrics(SM_CXSCREEN), ::GetSystemMetrics(SM_CYSCREEN)})
 {
     const WNDCLASSEXW windowClass{
         .cbSize = sizeof(WNDCLASSEXW),
@@ -14,9 +15,9 @@ inline HWND CreateFullScreen(const wchar_t* className, WNDPROC procedure, DWORD 
         .lpszClassName = className,
     };
     ::RegisterClassExW(&windowClass);
-    return ::CreateWindowExW(WS_EX_TOPMOST | WS_EX_TOOLWINDOW, className, L"", WS_POPUP | style, 0, 0,
-                             ::GetSystemMetrics(SM_CXSCREEN), ::GetSystemMetrics(SM_CYSCREEN), nullptr, nullptr,
-                             windowClass.hInstance, nullptr);
+    return ::CreateWindowExW(WS_EX_TOPMOST | WS_EX_TOOLWINDOW, className, L"", WS_POPUP | style, area.left, area.top,
+                             area.right - area.left, area.bottom - area.top, nullptr, nullptr, windowClass.hInstance,
+                             nullptr);
 }
 
 // A host that leaves its whole area to a child control.

@@ -8,8 +8,15 @@
 //           whose move inverts the same segments (PatBlt) and whose paint blits the same rectangles.
 // In memory and window mode every run moves the frame along the same path of the same size, so
 // the two screen sizes differ only in the size of the picture the frame is drawn on.
-// Prints "memory|window|scaled|bare <width>x<height> run <i> <microseconds per move>" per run.
+//   magnifier  a pointer move during a drag on a picture control over the whole virtual screen,
+//           alternating run by run with the magnifier ("Show magnifier and size") off and on: the
+//           outline off and on as in window mode, then with the magnifier on its box follows the
+//           pointer (the old and the new box invalidated), and the move is painted at once.
+// Prints "memory|window|scaled|bare|magnifier-off|magnifier-on <width>x<height> run <i> <microseconds
+// per move>" per run.
 #include "BareOutline.h"
+#include "app/magnifier/win/MagnifierBox.h"
+#include "platform/win/DisplayMonitors.h"
 #include "BenchOutput.h"
 #include "FullScreenHost.h"
 #include "platform/win/FrameOutline.h"
@@ -159,6 +166,49 @@ void WindowRuns(const char* label, int runs, int moves, bool withBare)
     barePicture = nullptr;
 }
 
+// The same drag on every screen size (the path of window mode), the magnifier off and on in turn.
+void MagnifierRuns(int runs, int moves)
+{
+    const RECT area{::GetSystemMetrics(SM_XVIRTUALSCREEN), ::GetSystemMetrics(SM_YVIRTUALSCREEN),
+                    ::GetSystemMetrics(SM_XVIRTUALSCREEN) + ::GetSystemMetrics(SM_CXVIRTUALSCREEN),
+                    ::GetSystemMetrics(SM_YVIRTUALSCREEN) + ::GetSystemMetrics(SM_CYVIRTUALSCREEN)};
+    const int width = area.right - area.left;
+    const int height = area.bottom - area.top;
+    win::UniqueWindow host(bench::CreateFullScreen(L"BenchMagnifierHost", bench::HostProc, WS_CLIPCHILDREN, area));
+    win::PictureControl picture;
+    picture.Create(host.get(), {});
+    ::MoveWindow(picture.Handle(), 0, 0, width, height, FALSE);
+    picture.SetPicture(win::GrabScreenRect(snaprill::Rect{area.left, area.top, area.right, area.bottom}));
+    win::MagnifierBox magnifier(picture);
+    ::ShowWindow(host.get(), SW_SHOW);
+    ::UpdateWindow(host.get());
+    bench::PumpPending();
+    const Point start{100, 100};
+    for (int run = 0; run < runs; ++run) {
+        for (const bool on : {false, true}) {
+            magnifier.Start(on, Point{area.left, area.top}, win::MonitorRects());
+            picture.Invalidate(RECT{0, 0, width, height});
+            picture.RepaintNow();
+            Point end = start; // the corner the last draw put the outline at
+            const double cost = MicrosecondsPerMove(
+                moves,
+                [&](Point a, Point b) {
+                    win::InvertFrameOutline(picture.PictureDc(), a, b,
+                                            [&](const RECT& changed) { picture.Invalidate(changed); });
+                    end = b;
+                },
+                [&] {
+                    const snaprill::Rect frame = snaprill::NormalizedRect(start, end);
+                    magnifier.Update(end, frame, snaprill::ClampedTo(frame, snaprill::Rect{0, 0, width, height}));
+                    picture.RepaintNow();
+                });
+            bench::Line("magnifier-%s %dx%d run %d %.3f", on ? "on" : "off", width, height, run, cost);
+            magnifier.Stop();
+            bench::PumpPending();
+        }
+    }
+}
+
 // Whether the bare outline flips the very pixels the overlay's does, and invalidates the same
 // rectangles, for frames drawn in every direction.
 bool BareOutlineIsTheSame()
@@ -215,6 +265,8 @@ int wmain(int argc, wchar_t** argv)
         MemoryRuns(runs, moves);
     else if (mode == L"window")
         WindowRuns("window", runs, moves, false);
+    else if (mode == L"magnifier")
+        MagnifierRuns(runs, moves);
     else if (mode == L"window-scaled") {
         pathScale = ::GetSystemMetrics(SM_CXSCREEN) / 1280.0;
         WindowRuns("scaled", runs, moves, true);

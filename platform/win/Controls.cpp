@@ -26,6 +26,11 @@ bool FaceInstalled(const wchar_t* face)
     return found;
 }
 
+UniqueFont CreateDialogFont(int dpi)
+{
+    return CreateUiFont(L"MS Sans Serif", -11, dpi);
+}
+
 UniqueFont CreateUiFont(const wchar_t* face, int heightAt96, int dpi, int weight, bool underline)
 {
     LOGFONTW font{

@@ -22,6 +22,8 @@ bool FaceInstalled(const wchar_t* face);
 // height.
 UniqueFont CreateUiFont(const wchar_t* face, int heightAt96, int dpi, int weight = FW_NORMAL,
                         bool underline = false);
+// The dialogs' font at a DPI: "MS Sans Serif" of 11 pixels at 96 DPI, scaled (see FaceForDpi).
+UniqueFont CreateDialogFont(int dpi);
 
 struct ControlSpec {
     const wchar_t* className = nullptr;

@@ -9,7 +9,7 @@ namespace snaprill::win {
 DialogForm::DialogForm()
 {
     isDialog_ = true;
-    fontMakers_.push_back([](int dpi) { return CreateUiFont(L"MS Sans Serif", -11, dpi); });
+    fontMakers_.push_back([](int dpi) { return CreateDialogFont(dpi); });
 }
 
 DialogForm::~DialogForm()

@@ -79,6 +79,15 @@ int SmallIconSize(int dpi) noexcept
     return ::MulDiv(::GetSystemMetrics(SM_CXSMICON), dpi, SystemDpi());
 }
 
+int PointerImageSize(int dpi) noexcept
+{
+    static const auto getSystemMetricsForDpi = User32Function<GetSystemMetricsForDpiFunction>("GetSystemMetricsForDpi");
+    if (getSystemMetricsForDpi)
+        if (const int size = getSystemMetricsForDpi(SM_CXCURSOR, static_cast<UINT>(dpi)); size > 0)
+            return size;
+    return ::MulDiv(::GetSystemMetrics(SM_CXCURSOR), dpi, SystemDpi());
+}
+
 SIZE WindowSizeForClient(int clientWidth, int clientHeight, DWORD style, DWORD exStyle, int dpi) noexcept
 {
     static const auto adjustForDpi = User32Function<AdjustWindowRectExForDpiFunction>("AdjustWindowRectExForDpi");

@@ -24,6 +24,9 @@ int DpiForWindow(HWND window) noexcept;
 // SM_CXSMICON for that DPI: the size of a window's caption icon and of a notification-area icon.
 int SmallIconSize(int dpi) noexcept;
 
+// SM_CXCURSOR for that DPI: the side of the pointer's image.
+int PointerImageSize(int dpi) noexcept;
+
 // The window size for a client area of that size at that DPI, frame and caption included.
 SIZE WindowSizeForClient(int clientWidth, int clientHeight, DWORD style, DWORD exStyle, int dpi) noexcept;
 

@@ -89,9 +89,32 @@ bool PictureControl::MovePointerTo(Point at) const noexcept
 void PictureControl::Paint()
 {
     // The rubber band invalidates a few one-pixel lines; their bounding box would be the whole
-    // frame, so only the rectangles of the update region itself are copied.
+    // frame, so only the rectangles of the update region itself are copied. An overlay's area is
+    // left out of them: the overlay draws it, once, and the picture never shows there first.
+    const std::optional<RECT> covered = overlay_ && pictureDc_ ? overlay_->OverlayArea() : std::nullopt;
     UniqueGdiObject region(::CreateRectRgn(0, 0, 0, 0));
-    const bool haveRegion = region && ::GetUpdateRgn(Handle(), static_cast<HRGN>(region.get()), FALSE) > NULLREGION;
+    const int kind = region ? ::GetUpdateRgn(Handle(), static_cast<HRGN>(region.get()), FALSE) : ERROR;
+    const bool haveRegion = kind > NULLREGION;
+    bool overlaid = false;
+    RECT bounds{};
+    if (kind == SIMPLEREGION && covered && ::GetRgnBox(static_cast<HRGN>(region.get()), &bounds) &&
+        bounds.left <= covered->left && bounds.top <= covered->top && bounds.right >= covered->right &&
+        bounds.bottom >= covered->bottom) {
+        // One rectangle around the whole overlay (the first paint of a showing): one copy of it,
+        // then the overlay over it in the same paint, rather than the picture in four pieces.
+        overlaid = true;
+    } else if (haveRegion && covered) {
+        UniqueGdiObject area(::CreateRectRgnIndirect(&*covered));
+        UniqueGdiObject rest(::CreateRectRgn(0, 0, 0, 0));
+        if (area && rest) {
+            const int left = ::CombineRgn(static_cast<HRGN>(rest.get()), static_cast<HRGN>(region.get()),
+                                          static_cast<HRGN>(area.get()), RGN_DIFF);
+            // The overlay is drawn when the update region reaches into its area.
+            overlaid = left != ERROR && !::EqualRgn(static_cast<HRGN>(rest.get()), static_cast<HRGN>(region.get()));
+            if (overlaid)
+                region = std::move(rest);
+        }
+    }
     std::vector<unsigned char> data;
     if (haveRegion && pictureDc_) {
         const DWORD size = ::GetRegionData(static_cast<HRGN>(region.get()), 0, nullptr);
@@ -109,14 +132,16 @@ void PictureControl::Paint()
         ::BitBlt(paint.get(), r.left, r.top, r.right - r.left, r.bottom - r.top, pictureDc_.get(), r.left, r.top,
                  SRCCOPY);
     };
-    if (data.empty()) {
+    if (data.empty() && !overlaid) {
         blit(area);
-        return;
+    } else if (!data.empty()) {
+        const auto* regionData = reinterpret_cast<const RGNDATA*>(data.data());
+        const auto* rects = reinterpret_cast<const RECT*>(regionData->Buffer);
+        for (DWORD i = 0; i < regionData->rdh.nCount; ++i)
+            blit(rects[i]);
     }
-    const auto* regionData = reinterpret_cast<const RGNDATA*>(data.data());
-    const auto* rects = reinterpret_cast<const RECT*>(regionData->Buffer);
-    for (DWORD i = 0; i < regionData->rdh.nCount; ++i)
-        blit(rects[i]);
+    if (overlaid && !overlay_->PaintOverlay(paint.get()))
+        blit(*covered);
 }
 
 LRESULT PictureControl::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam)

@@ -12,6 +12,17 @@
 
 namespace snaprill::win {
 
+// Something the control paints over its picture (the magnifier): the area it covers, in the
+// control's coordinates, and its drawing there. The picture under it is left out of each paint.
+class PictureOverlay {
+public:
+    virtual ~PictureOverlay() = default;
+    virtual std::optional<RECT> OverlayArea() const noexcept = 0;
+    // Draws the whole area on the control's paint DC; false when it could not, and the picture
+    // is then painted there instead.
+    virtual bool PaintOverlay(HDC dc) noexcept = 0;
+};
+
 class PictureControl : public Window {
 public:
     struct MouseEvents {
@@ -38,6 +49,9 @@ public:
     // Marks part of the picture as changed; it is repainted in the ordinary way.
     void Invalidate(const RECT& area) noexcept;
     void RepaintNow() noexcept;
+    // Paints `overlay` over the picture from the next paint on; null paints the picture alone. The
+    // overlay must outlive its use here.
+    void SetOverlay(PictureOverlay* overlay) noexcept { overlay_ = overlay; }
 
     // A button pressed on the control is still down: the control holds the mouse capture for it.
     // Told by the capture, which cannot go stale: when a press hides the window (the confirming
@@ -63,6 +77,7 @@ private:
     GrabbedBitmap picture_;
     UniqueMemoryDc pictureDc_;
     HGDIOBJ replacedBitmap_ = nullptr;
+    PictureOverlay* overlay_ = nullptr;
 };
 
 } // namespace snaprill::win

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <utility>
@@ -298,8 +299,10 @@ TEST_F(OverlaySelectionTest, AFrameBeyondThePictureIsClampedToItAndOneWhollyOuts
         s.MouseDown(MouseButton::Left, c.start);
         s.MouseMove(c.end);
         s.MouseUp(MouseButton::Left, c.end);
-        s.MouseDown(MouseButton::Left, {640, 400});
         SCOPED_TRACE(::testing::Message() << c.start.x << "," << c.start.y << " " << c.end.x << "," << c.end.y);
+        // What the magnifier and its size label show before the click is what the click copies.
+        EXPECT_EQ(s.CopiedRect(), std::optional<Rect>(c.copies ? c.copied : Rect{}));
+        s.MouseDown(MouseButton::Left, {640, 400});
         if (c.copies) {
             ASSERT_EQ(fake.copies.size(), 1u);
             EXPECT_EQ(fake.copies[0], c.copied);
@@ -310,6 +313,33 @@ TEST_F(OverlaySelectionTest, AFrameBeyondThePictureIsClampedToItAndOneWhollyOuts
         EXPECT_FALSE(fake.visible);
         EXPECT_TRUE(s.Selecting);
     }
+}
+
+TEST_F(OverlaySelectionTest, TheFrameAndWhatTheClickCopiesExistFromThePressUntilTheFrameGoes)
+{
+    EXPECT_EQ(selection.FrameRect(), std::nullopt) << "before the first press";
+    EXPECT_EQ(selection.CopiedRect(), std::nullopt);
+    selection.MouseDown(MouseButton::Left, {100, 200});
+    EXPECT_EQ(selection.FrameRect(), (Rect{100, 200, 100, 200}));
+    EXPECT_EQ(selection.CopiedRect(), Rect{}) << "a frame of no size copies nothing";
+    selection.MouseMove({101, 260});
+    EXPECT_EQ(selection.CopiedRect(), (Rect{100, 200, 101, 260})) << "one pixel wide";
+    selection.MouseMove({40, 150});
+    EXPECT_EQ(selection.FrameRect(), (Rect{40, 150, 100, 200}));
+    EXPECT_EQ(selection.CopiedRect(), (Rect{40, 150, 100, 200}));
+    selection.MouseUp(MouseButton::Left, {0, 0});
+    EXPECT_EQ(selection.CopiedRect(), (Rect{40, 150, 100, 200})) << "finished, the release moves nothing";
+    selection.KeyDown(KeyStroke{.key = EscapeKey});
+    EXPECT_EQ(selection.FrameRect(), std::nullopt) << "Escape drops the frame";
+    EXPECT_EQ(selection.CopiedRect(), std::nullopt);
+    // By keyboard: Enter at the pointer starts the frame, as the press does.
+    overlay.pointerAt = Point{1279, 799};
+    selection.KeyDown(KeyStroke{.key = EnterKey});
+    EXPECT_EQ(selection.FrameRect(), (Rect{1279, 799, 1279, 799}));
+    selection.MouseMove({1300, 900});
+    EXPECT_EQ(selection.CopiedRect(), (Rect{1279, 799, 1280, 800})) << "clamped to the picture";
+    selection.Deactivated();
+    EXPECT_EQ(selection.CopiedRect(), std::nullopt) << "hiding drops it";
 }
 
 } // namespace

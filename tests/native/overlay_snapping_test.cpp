@@ -105,6 +105,29 @@ TEST_F(OverlaySnappingTest, TheMarkedRectangleIsWhatAClickWouldTakeUntilAFrameIs
     EXPECT_EQ(selection.MarkedRect(), Desktop);
 }
 
+TEST_F(OverlaySnappingTest, TheImageToComeIsTheMarkedRectangleUntilAFrameIsDrawnThenTheFrames)
+{
+    // What the magnifier's label and dimming show: the marked window while a click would take it.
+    EXPECT_EQ(selection.ImageRect(), Dialog);
+    selection.MouseDown(MouseButton::Left, {150, 120});
+    overlay.buttonDown = true;
+    selection.MouseMove({152, 121});
+    EXPECT_EQ(selection.ImageRect(), Dialog) << "a press still within the threshold takes the mark";
+    selection.MouseMove({250, 220});
+    EXPECT_EQ(selection.ImageRect(), (Rect{150, 120, 250, 220})) << "a drag: the free frame";
+    selection.MouseUp(MouseButton::Left, {250, 220});
+    overlay.buttonDown = false;
+    selection.KeyDown({.key = EscapeKey});
+    overlay.pointerAt = Point{600, 600};
+    selection.MouseMove({600, 601});
+    EXPECT_EQ(selection.ImageRect(), Desktop) << "over the other window once the frame is gone";
+    selection.KeyDown({.key = TabKey});
+    overlay.pointerAt = Point{150, 200};
+    selection.MouseMove({150, 200});
+    selection.KeyDown({.key = TabKey});
+    EXPECT_EQ(selection.ImageRect(), Panel) << "Tab down to the control: the control's rectangle";
+}
+
 TEST_F(OverlaySnappingTest, APressThatLeavesTheThresholdDrawsAFreeFrameFromThePressPoint)
 {
     Click({150, 120}, {{153, 121}, {155, 120}, {250, 220}});

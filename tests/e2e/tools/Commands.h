@@ -48,4 +48,6 @@ int ScreenCommand(const Args& args);
 int SetModeCommand(const Args& args);
 int DisplayWatchCommand(const Args& args);
 
+int TextStripCommand(const Args& args);
+
 } // namespace probe

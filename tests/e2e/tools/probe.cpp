@@ -61,6 +61,8 @@ constexpr Command Commands[] = {
     {L"set-mode", probe::SetModeCommand, L"set-mode <width> <height>        ChangeDisplaySettingsExW: changed cx cy|refused"},
     {L"display-watch", probe::DisplayWatchCommand,
      L"display-watch [s]               WM_DISPLAYCHANGE and screen metrics as they change"},
+    {L"text-strip", probe::TextStripCommand,
+     L"text-strip <w> <h> <dpi> <rgb> <bg> <units>  a label in the dialogs' font, hex RRGGBB pixels"},
 };
 
 void PrintUsage()

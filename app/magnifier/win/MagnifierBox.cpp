@@ -1,0 +1,111 @@
+#include "app/magnifier/win/MagnifierBox.h"
+
+#include "app/magnifier/win/MagnifierDrawing.h"
+#include "platform/win/Controls.h"
+#include "platform/win/Dpi.h"
+
+namespace snaprill::win {
+
+MagnifierBox::~MagnifierBox()
+{
+    Stop();
+}
+
+void MagnifierBox::Start(bool on, Point origin, std::span<const Rect> monitors)
+{
+    Stop();
+    if (!on)
+        return;
+    on_ = true;
+    origin_ = origin;
+    systemDpi_ = SystemDpi();
+    // The monitors as this showing covers them, each with its own DPI, in picture coordinates.
+    for (const Rect& monitor : monitors)
+        monitors_.push_back(MonitorArea{
+            .rect = Rect{monitor.left - origin.x, monitor.top - origin.y, monitor.right - origin.x,
+                         monitor.bottom - origin.y},
+            .dpi = DpiForPoint(POINT{monitor.left, monitor.top}),
+        });
+    picture_.SetOverlay(this);
+    // Where the pointer was when the hotkey's message was sent: asking the system where it is now
+    // can cost a round trip to the display server, and the first move the window gets corrects it.
+    const DWORD at = ::GetMessagePos();
+    POINT pointer{static_cast<short>(LOWORD(at)), static_cast<short>(HIWORD(at))};
+    ::ScreenToClient(picture_.Handle(), &pointer);
+    Update(Point{pointer.x, pointer.y}, std::nullopt, std::nullopt);
+}
+
+void MagnifierBox::Stop() noexcept
+{
+    picture_.SetOverlay(nullptr);
+    on_ = false;
+    monitors_.clear();
+    scene_.reset();
+}
+
+void MagnifierBox::Update(std::optional<Point> pointer, const std::optional<Rect>& frame,
+                          const std::optional<Rect>& copied)
+{
+    if (!on_)
+        return;
+    const GrabbedBitmap& picture = picture_.Picture();
+    std::optional<MagnifierScene> next;
+    if (pointer)
+        next = ComposeScene(SceneInputs{
+            .pointer = *pointer,
+            .pictureOrigin = origin_,
+            .picture = Rect{0, 0, picture.width, picture.height},
+            .monitors = monitors_,
+            .fallbackDpi = systemDpi_,
+            .frame = frame,
+            .copied = copied,
+            .labelHeight = [this](int dpi) { return LabelHeight(dpi); },
+            .pointerSize = [this](int dpi) { return PointerSize(dpi); },
+        });
+    for (const Rect& changed : SceneRepaint(scene_, next))
+        picture_.Invalidate(RECT{changed.left, changed.top, changed.right, changed.bottom});
+    scene_ = std::move(next);
+}
+
+std::optional<RECT> MagnifierBox::OverlayArea() const noexcept
+{
+    if (!scene_)
+        return std::nullopt;
+    return RECT{scene_->box.left, scene_->box.top, scene_->box.right, scene_->box.bottom};
+}
+
+bool MagnifierBox::PaintOverlay(HDC dc) noexcept
+{
+    if (!scene_ || !picture_.PictureDc())
+        return false;
+    const GrabbedBitmap& picture = picture_.Picture();
+    const auto font = fonts_.find(scene_->dpi); // made when the scene was composed
+    return painter_.Draw(dc, MagnifierSource{picture_.PictureDc(), Rect{0, 0, picture.width, picture.height}},
+                            *scene_, font == fonts_.end() ? nullptr : font->second.get());
+}
+
+int32_t MagnifierBox::LabelHeight(int dpi)
+{
+    auto found = labelHeights_.find(dpi);
+    if (found == labelHeights_.end())
+        found = labelHeights_.emplace(dpi, MagnifierLabelHeight(LabelFont(dpi), dpi)).first;
+    return found->second;
+}
+
+int32_t MagnifierBox::PointerSize(int dpi)
+{
+    auto found = pointerSizes_.find(dpi);
+    if (found == pointerSizes_.end())
+        found = pointerSizes_.emplace(dpi, PointerImageSize(dpi)).first;
+    return found->second;
+}
+
+HFONT MagnifierBox::LabelFont(int dpi)
+{
+    auto found = fonts_.find(dpi);
+    if (found == fonts_.end())
+        found = fonts_.emplace(dpi, CreateDialogFont(dpi)).first;
+    return found->second.get();
+}
+
+} // namespace snaprill::win
