@@ -1,6 +1,7 @@
 """Snapping to the window or control under the pointer ("Snap to windows"), end to end: windows of
 another program at known places, the hotkey with real X input, the mark read from the screen, the
-image read back from the X clipboard and compared with a screenshot taken before the hotkey."""
+image read back from the X clipboard and compared with a screenshot taken before the hotkey; and,
+with the magnifier on as well, its label and dimming read from the screen for the marked window."""
 
 import sys
 import unittest
@@ -8,7 +9,8 @@ from pathlib import Path
 
 sys.path.insert(0, str(Path(__file__).resolve().parent))
 
-from harness import WineSession, screenshot_path, wait_until  # noqa: E402
+from harness import Image, WineSession, screenshot_path, wait_until  # noqa: E402
+from test_magnifier import MagnifierChecks  # noqa: E402
 
 MARK = 3  # the mark's band, in pixels inside the window's rectangle
 
@@ -66,6 +68,14 @@ def inverted_pixels(before, after):
     return changed
 
 
+def with_inverted(image, pixels):
+    """The picture with these pixels inverted, as the overlay shows the mark on it."""
+    rows = [bytearray(image.row(y)) for y in range(image.height)]
+    for x, y in pixels:
+        rows[y][x * 3:x * 3 + 3] = bytes(255 - c for c in image.pixel(x, y))
+    return Image(image.width, image.height, b"".join(bytes(r) for r in rows))
+
+
 def bounds_of(pixels):
     if not pixels:
         return "nothing"
@@ -73,8 +83,9 @@ def bounds_of(pixels):
     return f"{len(pixels)} pixels within {min(xs)},{min(ys)}-{max(xs) + 1},{max(ys) + 1}"
 
 
-class SnapToWindows(unittest.TestCase):
-    """One session: the program, the probe's focus window and the scene of another program."""
+class SnapToWindows(MagnifierChecks, unittest.TestCase):
+    """One session: the program, the probe's focus window and the scene of another program (with
+    the magnifier's checks of the box, for the test that turns it on too)."""
 
     @classmethod
     def setUpClass(cls):
@@ -201,6 +212,29 @@ class SnapToWindows(unittest.TestCase):
         s.click()  # confirms it
         s.wait_overlay(False)
         self.assertTrue(s.clipboard_still_owned("kept"), "the empty frame touched the clipboard")
+
+    def test_with_the_magnifier_its_label_reads_the_marked_windows_size_and_it_dims_all_but_the_mark(self):
+        s = self.session
+        s.write_settings("[Capture]\nSnapToWindows=on\nMagnifier=On\n")
+        # E runs off the screen: the label reads what the screen shows of it. The box lies inside
+        # the window, clear of the mark's band; the view, which shows the mark, reaches over the edge.
+        s.mouse_move(1105, 455)
+        before = self.show_overlay()
+        marked = with_inverted(before, band(E))
+        box = self.wait_view(marked, (1105, 455), marked, copied=E)
+        self.assert_label(box, "180 \u00d7 200")
+        # B's top-left corner: in the view, A's pixels left of and above B are dimmed, B's are not.
+        s.mouse_move(503, 303)
+        marked = with_inverted(before, band(B))
+        box = self.wait_view(marked, (503, 303), marked, copied=B)
+        self.assert_label(box, "400 \u00d7 300")
+        # The click makes B the frame; the view then leaves undimmed exactly the pixels it copies.
+        s.click()
+        box = self.wait_view(with_inverted(before, outline(B)), (503, 303), before, copied=B)
+        self.assert_label(box, "400 \u00d7 300")
+        image = self.confirm()
+        self.assertEqual(image, before.crop(*B), "the click took the marked window")
+        self.assert_view(box, (503, 303), before, copied=B, image=image)
 
 
 if __name__ == "__main__":
