@@ -1,7 +1,7 @@
 #include "app/win/MenuScreen.h"
 
 #include "platform/win/ComposedFrame.h"
-#include "platform/win/SystemLibrary.h"
+#include "platform/win/DesktopComposition.h"
 
 #include <windows.h>
 
@@ -87,14 +87,7 @@ bool OwnThread(HWND window)
 
 class Win32MenuScreen final : public MenuScreenPort {
 public:
-    bool DesktopComposed() override
-    {
-        using CompositionFunction = HRESULT(WINAPI*)(BOOL*);
-        static const auto enabled =
-            LibraryFunction<CompositionFunction>(LoadSystemLibrary(L"dwmapi.dll"), "DwmIsCompositionEnabled");
-        BOOL composed = FALSE;
-        return enabled && SUCCEEDED(enabled(&composed)) && composed;
-    }
+    bool DesktopComposed() override { return snaprill::win::DesktopComposed(); }
 
     void WaitForComposedFrame() override { snaprill::win::WaitForComposedFrame(); }
 
