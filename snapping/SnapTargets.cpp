@@ -13,7 +13,7 @@ Rect SeenRect(const WindowFacts& window)
 bool ShownInPicture(const WindowFacts& window)
 {
     return window.visible && !window.minimised && !window.cloaked && !window.clickThrough &&
-           window.layeredAlpha.value_or(255) != 0 && !window.own && !window.desktop;
+           window.layeredAlpha.value_or(255) != 0 && !window.overlay && !window.desktop;
 }
 
 std::vector<SnapTarget> SnapTargets(std::span<const WindowFacts> topmostFirst, const Rect& area)
@@ -27,7 +27,7 @@ std::vector<SnapTarget> SnapTargets(std::span<const WindowFacts> topmostFirst, c
         const Rect moved{seen.left - area.left, seen.top - area.top, seen.right - area.left, seen.bottom - area.top};
         const Rect cut = ClampedTo(moved, picture);
         if (!cut.empty())
-            targets.push_back(SnapTarget{window.id, cut});
+            targets.push_back(SnapTarget{window.id, cut, !window.own});
     }
     return targets;
 }
@@ -41,7 +41,7 @@ std::optional<SnapTarget> TopmostTargetAt(std::span<const SnapTarget> topmostFir
 {
     for (const SnapTarget& target : topmostFirst)
         if (Contains(target.rect, at))
-            return target;
+            return target.markable ? std::optional(target) : std::nullopt;
     return std::nullopt;
 }
 

@@ -63,11 +63,11 @@ int wmain(int argc, wchar_t** argv)
     const int height = ::GetSystemMetrics(SM_CYSCREEN);
     const Rect screen{0, 0, width, height};
 
-    // The record first: the benchmark's own windows are the program's, never targets.
+    // The record first, before the benchmark has a window of its own on the screen.
     win::WindowSnapshot windows;
     for (int i = 0; i < 5; ++i) {
         const bench::Stopwatch watch;
-        windows.Take(screen);
+        windows.Take(screen, nullptr);
         bench::Line("record %d %.1f", i, watch.Microseconds());
     }
     std::vector<snaprill::SnapTarget> targets(windows.Targets().begin(), windows.Targets().end());

@@ -24,7 +24,7 @@ bool ShowingWindows::TimerFired(UINT_PTR timer)
     ::KillTimer(window_, RecordTimer);
     if (!toRecord_ || !::IsWindowVisible(window_))
         return false;
-    windows_.Take(*std::exchange(toRecord_, std::nullopt));
+    windows_.Take(*std::exchange(toRecord_, std::nullopt), window_);
     return true;
 }
 

@@ -53,9 +53,9 @@ DwmAttributeFunction SystemDwmAttribute() noexcept
     return function;
 }
 
-Asker CurrentAsker() noexcept
+Asker CurrentAsker(HWND overlay) noexcept
 {
-    Asker asker{.ownProcess = ::GetCurrentProcessId(), .shellWindow = ::GetShellWindow()};
+    Asker asker{.ownProcess = ::GetCurrentProcessId(), .shellWindow = ::GetShellWindow(), .overlay = overlay};
     if (asker.shellWindow)
         ::GetWindowThreadProcessId(asker.shellWindow, &asker.shellProcess);
     return asker;
@@ -80,6 +80,7 @@ WindowFacts FactsOf(HWND window, DwmAttributeFunction dwm, const Asker& asker)
     DWORD process = 0;
     ::GetWindowThreadProcessId(window, &process);
     facts.own = process == asker.ownProcess;
+    facts.overlay = asker.overlay && window == asker.overlay;
     if (asker.shellWindow && process == asker.shellProcess) {
         wchar_t className[16]{};
         facts.desktop = window == asker.shellWindow ||
@@ -93,7 +94,7 @@ WindowFacts FactsOf(HWND window, DwmAttributeFunction dwm, const Asker& asker)
         if (::GetLayeredWindowAttributes(window, nullptr, &alpha, &flags) && (flags & LWA_ALPHA))
             facts.layeredAlpha = alpha;
     }
-    if (dwm && !facts.minimised && !facts.own && !facts.desktop) {
+    if (dwm && !facts.minimised && !facts.overlay && !facts.desktop) {
         DWORD cloaked = 0;
         facts.cloaked = SUCCEEDED(dwm(window, CloakedAttribute, &cloaked, sizeof cloaked)) && cloaked != 0;
         RECT frame{};
@@ -103,13 +104,13 @@ WindowFacts FactsOf(HWND window, DwmAttributeFunction dwm, const Asker& asker)
     return facts;
 }
 
-std::vector<WindowFacts> TopLevelWindows(DwmAttributeFunction dwm)
+std::vector<WindowFacts> TopLevelWindows(DwmAttributeFunction dwm, HWND overlay)
 {
     // The handles first, then their facts: nothing is asked of a window inside the enumeration.
     std::vector<HWND> handles;
     handles.reserve(256);
     ::EnumWindows(&CollectWindow, reinterpret_cast<LPARAM>(&handles));
-    const Asker asker = CurrentAsker();
+    const Asker asker = CurrentAsker(overlay);
     std::vector<WindowFacts> windows;
     windows.reserve(handles.size());
     for (HWND window : handles)
@@ -117,10 +118,10 @@ std::vector<WindowFacts> TopLevelWindows(DwmAttributeFunction dwm)
     return windows;
 }
 
-void WindowSnapshot::Take(const Rect& area)
+void WindowSnapshot::Take(const Rect& area, HWND overlay)
 {
     area_ = area;
-    targets_ = SnapTargets(TopLevelWindows(dwm_), area);
+    targets_ = SnapTargets(TopLevelWindows(dwm_, overlay), area);
 }
 
 void WindowSnapshot::Clear() noexcept

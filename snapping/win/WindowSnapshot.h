@@ -15,27 +15,30 @@ using DwmAttributeFunction = HRESULT(WINAPI*)(HWND window, DWORD attribute, PVOI
 // DwmGetWindowAttribute from dwmapi.dll loaded from the system folder; nullptr where there is none.
 DwmAttributeFunction SystemDwmAttribute() noexcept;
 
-// Who asks: the program's process, and the shell's desktop window with its process (GetShellWindow;
-// its "WorkerW" windows behind the icons hold the wallpaper), none where no shell runs.
+// Who asks: the program's process with its overlay, and the shell's desktop window with its process
+// (GetShellWindow; its "WorkerW" windows behind the icons hold the wallpaper), none where no shell
+// runs.
 struct Asker {
     DWORD ownProcess = 0;
     HWND shellWindow = nullptr;
     DWORD shellProcess = 0;
+    HWND overlay = nullptr;
 };
-Asker CurrentAsker() noexcept;
+Asker CurrentAsker(HWND overlay = nullptr) noexcept;
 
 // What the system tells of one top-level window. `dwm` may be null (no compositor to ask).
 WindowFacts FactsOf(HWND window, DwmAttributeFunction dwm, const Asker& asker);
 
-// Every top-level window, topmost first.
-std::vector<WindowFacts> TopLevelWindows(DwmAttributeFunction dwm);
+// Every top-level window, topmost first; `overlay` is the program's window over them.
+std::vector<WindowFacts> TopLevelWindows(DwmAttributeFunction dwm, HWND overlay);
 
 class WindowSnapshot final : public SnapSource {
 public:
     explicit WindowSnapshot(DwmAttributeFunction dwm = SystemDwmAttribute()) noexcept : dwm_(dwm) {}
 
-    // Records the windows the picture of `area` (desktop coordinates) shows.
-    void Take(const Rect& area);
+    // Records the windows the picture of `area` (desktop coordinates) shows under `overlay`, the
+    // program's window that shows it.
+    void Take(const Rect& area, HWND overlay);
     void Clear() noexcept;
 
     std::span<const SnapTarget> Targets() const override { return targets_; }

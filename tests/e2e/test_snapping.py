@@ -9,7 +9,7 @@ from pathlib import Path
 
 sys.path.insert(0, str(Path(__file__).resolve().parent))
 
-from harness import Image, WineSession, screenshot_path, wait_until  # noqa: E402
+from harness import WM_CLOSE, Image, WineSession, screenshot_path, wait_until  # noqa: E402
 from test_magnifier import MagnifierChecks  # noqa: E402
 
 MARK = 3  # the mark's band, in pixels inside the window's rectangle
@@ -212,6 +212,28 @@ class SnapToWindows(MagnifierChecks, unittest.TestCase):
         s.click()  # confirms it
         s.wait_overlay(False)
         self.assertTrue(s.clipboard_still_owned("kept"), "the empty frame touched the clipboard")
+
+    def test_over_the_programs_own_dialog_nothing_is_marked_nor_the_window_it_covers_taken(self):
+        s = self.session
+        s.choose_tray_item("Setting")
+        dialog = s.wait_window("TFrmSetting")
+        try:
+            left, top, right, bottom = s.window_rect(dialog)
+            on_dialog = ((left + right) // 2, (top + bottom) // 2)
+            self.assertTrue(B[0] <= on_dialog[0] < B[2] and B[1] <= on_dialog[1] < B[3], "the dialog lies over B")
+            s.mouse_move(*on_dialog)
+            before = self.show_overlay()
+            # B is marked beside the dialog, so the windows are recorded; on the dialog nothing is.
+            self.point_at(before, (850, 580), B, "B beside the dialog")
+            self.point_at(before, on_dialog, (0, 0, 0, 0), "the program's own dialog over B")
+            s.own_clipboard_text("kept")
+            s.click()  # a frame of no size, as over no window
+            s.click_at(40, 700)
+            s.wait_overlay(False)
+            self.assertTrue(s.clipboard_still_owned("kept"), "a click on the dialog took a window")
+        finally:
+            s.post_message(dialog, WM_CLOSE)
+            s.wait_window("TFrmSetting", present=False)
 
     def test_with_the_magnifier_its_label_reads_the_marked_windows_size_and_it_dims_all_but_the_mark(self):
         s = self.session

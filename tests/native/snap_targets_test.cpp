@@ -41,7 +41,7 @@ TEST(SnapTargets, OnlyWhatThePictureShowsOfAnotherProgramCanBeSnapped)
         {"layered, fully transparent", [](WindowFacts& w) { w.layeredAlpha = 0; }, false},
         {"layered, nearly transparent", [](WindowFacts& w) { w.layeredAlpha = 1; }, true},
         {"layered, opaque", [](WindowFacts& w) { w.layeredAlpha = 255; }, true},
-        {"the program's own", [](WindowFacts& w) { w.own = true; }, false},
+        {"the overlay itself", [](WindowFacts& w) { w.own = w.overlay = true; }, false},
         {"the shell's desktop", [](WindowFacts& w) { w.desktop = true; }, false},
     };
     for (const Case& c : cases) {
@@ -50,6 +50,28 @@ TEST(SnapTargets, OnlyWhatThePictureShowsOfAnotherProgramCanBeSnapped)
         EXPECT_EQ(ShownInPicture(window), c.shown) << c.what;
         const std::vector<WindowFacts> one{window};
         EXPECT_EQ(SnapTargets(one, Rect{0, 0, 100, 100}).size(), c.shown ? 1u : 0u) << c.what;
+        EXPECT_EQ(TopmostTargetAt(SnapTargets(one, Rect{0, 0, 100, 100}), Point{20, 20}).has_value(), c.shown) << c.what;
+    }
+}
+
+TEST(SnapTargets, TheProgramsOwnDialogIsNeverMarkedAndHidesWhatItCovers)
+{
+    // A settings dialog of the program open over another program's window, the overlay over both.
+    WindowFacts overlay = ShownWindow(1, Rect{0, 0, 1280, 800});
+    overlay.own = overlay.overlay = true;
+    WindowFacts dialog = ShownWindow(2, Rect{400, 280, 880, 520});
+    dialog.own = true;
+    const std::vector<WindowFacts> windows{overlay, dialog, ShownWindow(3, Rect{300, 200, 900, 600})};
+    const std::vector<SnapTarget> targets = SnapTargets(windows, Rect{0, 0, 1280, 800});
+    const std::pair<Point, std::optional<WindowId>> cases[] = {
+        {{640, 400}, std::nullopt}, // on the dialog
+        {{399, 400}, 3},            // beside it
+        {{640, 279}, 3},            // above it
+        {{100, 100}, std::nullopt}, // over no window: the overlay is not in its picture
+    };
+    for (const auto& [at, id] : cases) {
+        const std::optional<SnapTarget> found = TopmostTargetAt(targets, at);
+        EXPECT_EQ(found ? std::optional<WindowId>(found->id) : std::nullopt, id) << at.x << "," << at.y;
     }
 }
 

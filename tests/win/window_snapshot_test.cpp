@@ -137,7 +137,14 @@ TEST_F(WindowSnapshotTest, WhatTheSystemTellsOfHiddenMinimisedClickThroughTransp
     EXPECT_EQ(FactsOf(faintLayer.get(), nullptr, NoProcess).layeredAlpha, std::optional<std::uint8_t>(40));
     EXPECT_TRUE(FactsOf(cloaked.get(), &Compositor::Attribute, NoProcess).cloaked);
     EXPECT_FALSE(FactsOf(shown.get(), &Compositor::Attribute, NoProcess).cloaked) << "DWMWA_CLOAKED 0 is shown";
-    EXPECT_TRUE(FactsOf(shown.get(), nullptr, Asker{.ownProcess = ::GetCurrentProcessId()}).own);
+    const WindowFacts own = FactsOf(shown.get(), nullptr, Asker{.ownProcess = ::GetCurrentProcessId()});
+    EXPECT_TRUE(own.own);
+    EXPECT_TRUE(ShownInPicture(own)) << "the program's own dialog is in the picture, over what it covers";
+    const WindowFacts overlay =
+        FactsOf(shown.get(), nullptr, Asker{.ownProcess = ::GetCurrentProcessId(), .overlay = shown.get()});
+    EXPECT_TRUE(overlay.overlay);
+    EXPECT_FALSE(ShownInPicture(overlay)) << "the overlay is not in its own picture";
+    EXPECT_FALSE(FactsOf(faintLayer.get(), nullptr, Asker{.overlay = shown.get()}).overlay);
     // The shell's desktop as the system names it: here a window of this process stands in for it.
     const Asker shell{.shellWindow = shown.get(), .shellProcess = ::GetCurrentProcessId()};
     EXPECT_TRUE(FactsOf(shown.get(), nullptr, shell).desktop);
@@ -147,24 +154,28 @@ TEST_F(WindowSnapshotTest, WhatTheSystemTellsOfHiddenMinimisedClickThroughTransp
     }
 }
 
-TEST_F(WindowSnapshotTest, TopLevelWindowsComeTopmostFirstAndTheProgramsOwnAreNeverTargets)
+TEST_F(WindowSnapshotTest, TopLevelWindowsComeTopmostFirstAndTheProgramsOwnAreNeverMarked)
 {
     const UniqueWindow below = TopWindow({200, 200, 300, 300});
     const UniqueWindow above = TopWindow({250, 250, 350, 350}, WS_EX_TOOLWINDOW | WS_EX_TOPMOST);
     ASSERT_TRUE(below && above);
-    const std::vector<WindowFacts> windows = TopLevelWindows(nullptr);
+    const std::vector<WindowFacts> windows = TopLevelWindows(nullptr, nullptr);
     std::vector<HWND> order;
     for (const WindowFacts& w : windows)
         if (w.id == reinterpret_cast<WindowId>(below.get()) || w.id == reinterpret_cast<WindowId>(above.get()))
             order.push_back(reinterpret_cast<HWND>(w.id));
     EXPECT_EQ(order, (std::vector<HWND>{above.get(), below.get()}));
 
+    // The test's own windows are the program's: in the picture, never marked, hiding what they
+    // cover; the overlay is not in the picture at all.
     WindowSnapshot snapshot(nullptr);
-    snapshot.Take(Rect{0, 0, 1000, 1000});
-    for (const SnapTarget& target : snapshot.Targets()) {
-        EXPECT_NE(target.id, reinterpret_cast<WindowId>(below.get())) << "the test's own window is a target";
-        EXPECT_NE(target.id, reinterpret_cast<WindowId>(above.get())) << "the test's own window is a target";
-    }
+    snapshot.Take(Rect{0, 0, 1000, 1000}, above.get());
+    std::vector<SnapTarget> own;
+    for (const SnapTarget& target : snapshot.Targets())
+        if (target.id == reinterpret_cast<WindowId>(below.get()) || target.id == reinterpret_cast<WindowId>(above.get()))
+            own.push_back(target);
+    EXPECT_EQ(own, (std::vector<SnapTarget>{{reinterpret_cast<WindowId>(below.get()), Rect{200, 200, 300, 300}, false}}));
+    EXPECT_EQ(TopmostTargetAt(snapshot.Targets(), Point{220, 220}), std::nullopt);
 }
 
 TEST_F(WindowSnapshotTest, TheChildUnderAPointIsTheVisibleOneThatTakesClicksInPictureCoordinates)
@@ -180,7 +191,7 @@ TEST_F(WindowSnapshotTest, TheChildUnderAPointIsTheVisibleOneThatTakesClicksInPi
 
     WindowSnapshot snapshot(nullptr);
     // Every monitor, one left of the primary: the picture's 0, 0 is at -1024, 0.
-    snapshot.Take(Rect{-1024, 0, 1280, 800});
+    snapshot.Take(Rect{-1024, 0, 1280, 800}, nullptr);
     const WindowId parent = reinterpret_cast<WindowId>(dialog.get());
     const auto at = [](int screenX, int screenY) { return Point{screenX + 1024, screenY}; };
     struct Case {
