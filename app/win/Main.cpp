@@ -243,6 +243,7 @@ void TFrmMain::FormKeyDown(WORD key, LPARAM flags)
     // Bit 30 is the key's previous state: set on the keyboard's auto-repeat of a held key. The
     // keypad's Enter comes as VK_RETURN with the extended-key bit, and counts as Enter.
     constexpr LPARAM PreviousStateDown = LPARAM{1} << 30;
+    WindowsForInput();
     Selection.KeyDown(KeyStroke{
         .key = key,
         .shift = ::GetKeyState(VK_SHIFT) < 0,

@@ -84,6 +84,7 @@ private:
 
     void ImgMouseDown(MouseButton button, Point at)
     {
+        WindowsForInput();
         Selection.MouseDown(button, at);
         MagnifierFollows(at);
     }
@@ -101,6 +102,13 @@ private:
     {
         Selection.CaptureLost();
         MagnifierFollows(std::nullopt);
+    }
+    // A press or a key that comes before the showing's windows are recorded has them recorded
+    // first, and the window under the pointer marked, so that it acts as it would a moment later.
+    void WindowsForInput()
+    {
+        if (windows_.RecordNow())
+            Selection.Shown();
     }
     // The magnifier follows the pointer, at `at` or where the system has it now, and the frame;
     // with the option off nothing is asked of the system at all.

@@ -22,7 +22,15 @@ bool ShowingWindows::TimerFired(UINT_PTR timer)
     if (timer != RecordTimer)
         return false;
     ::KillTimer(window_, RecordTimer);
-    if (!toRecord_ || !::IsWindowVisible(window_))
+    return RecordNow();
+}
+
+bool ShowingWindows::RecordNow()
+{
+    if (!toRecord_)
+        return false;
+    ::KillTimer(window_, RecordTimer);
+    if (!::IsWindowVisible(window_))
         return false;
     windows_.Take(*std::exchange(toRecord_, std::nullopt), window_);
     return true;

@@ -22,6 +22,10 @@ public:
     // A timer of the overlay's window fired: true when it was this one and the windows are now
     // recorded (the caller then marks the window under the pointer).
     bool TimerFired(UINT_PTR timer);
+    // A press or a key needs the windows now: a click that comes before the timer (input goes
+    // ahead of paints and timers in the queue) snaps as any other. True when they were recorded
+    // only now (the caller then marks the window under the pointer).
+    bool RecordNow();
     // The overlay is hidden: the record goes with its picture.
     void Hidden() noexcept;
 

@@ -9,9 +9,11 @@ from pathlib import Path
 
 sys.path.insert(0, str(Path(__file__).resolve().parent))
 
-from harness import WM_CLOSE, Image, WineSession, screenshot_path, wait_until  # noqa: E402
+from harness import (CAPTURE_HOTKEY_ID, MAIN_CLASS, WM_CLOSE, WM_HOTKEY, Image, WineSession,  # noqa: E402
+                     screenshot_path, wait_until)
 from test_magnifier import MagnifierChecks  # noqa: E402
 
+WM_LBUTTONDOWN, WM_LBUTTONUP = 0x201, 0x202
 MARK = 3  # the mark's band, in pixels inside the window's rectangle
 
 # Bottom first, each above the ones before it: (kind, x, y, width, height).
@@ -212,6 +214,25 @@ class SnapToWindows(MagnifierChecks, unittest.TestCase):
         s.click()  # confirms it
         s.wait_overlay(False)
         self.assertTrue(s.clipboard_still_owned("kept"), "the empty frame touched the clipboard")
+
+    def test_a_click_that_waits_in_the_queue_behind_the_hotkey_still_snaps(self):
+        # The press and the release are in the program's queue right behind the hotkey, ahead of
+        # the showing's first paint and of the timer after it that records the windows: the press
+        # must find them recorded all the same, or a quick click would sometimes snap and sometimes
+        # not. The real pointer is on the press point, so that no move makes it a drag.
+        s = self.session
+        s.mouse_move(550, 350)
+        s.focus_probe_window()
+        before = s.steady_screenshot()
+        main = s.find_window(MAIN_CLASS)
+        picture = s.child_windows(main)[0].hwnd
+        at = hex(350 << 16 | 550)
+        self.assertTrue(s.probe("post", hex(main), hex(WM_HOTKEY), CAPTURE_HOTKEY_ID, 0,
+                                ",", hex(picture), hex(WM_LBUTTONDOWN), 1, at,
+                                ",", hex(picture), hex(WM_LBUTTONUP), 0, at).ok)
+        s.wait_overlay(True)
+        self.wait_marked(before, outline(B), "the frame on B")
+        self.assertEqual(self.confirm(), before.crop(*B))
 
     def test_over_the_programs_own_dialog_nothing_is_marked_nor_the_window_it_covers_taken(self):
         s = self.session

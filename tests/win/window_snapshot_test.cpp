@@ -304,7 +304,7 @@ UINT_PTR NextTimer(HWND window, DWORD milliseconds = 2000)
     return 0;
 }
 
-TEST(ShowingWindows, TheWindowsAreRecordedOnlyAfterAPaintAndOnlyWhileTheOverlayShows)
+TEST(ShowingWindows, TheWindowsAreRecordedAfterAPaintOrAtAPressBeforeItAndOnlyWhileTheOverlayShows)
 {
     const UniqueWindow overlay(::CreateWindowExW(WS_EX_TOOLWINDOW | WS_EX_NOACTIVATE, L"STATIC", L"", WS_POPUP | WS_VISIBLE,
                                                  0, 0, 50, 50, nullptr, nullptr, nullptr, nullptr));
@@ -327,6 +327,18 @@ TEST(ShowingWindows, TheWindowsAreRecordedOnlyAfterAPaintAndOnlyWhileTheOverlayS
     EXPECT_FALSE(windows.TimerFired(timer)) << "recorded once a showing";
     windows.Painted();
     EXPECT_EQ(NextTimer(overlay.get(), 300), 0u) << "later paints arm nothing";
+
+    // A press before the timer: recorded at once, and the timer armed by the paint is gone.
+    windows.Showing(overlay.get(), Rect{0, 0, 1280, 800});
+    windows.Painted();
+    EXPECT_TRUE(windows.RecordNow());
+    EXPECT_FALSE(windows.RecordNow()) << "recorded once a showing";
+    EXPECT_EQ(NextTimer(overlay.get(), 300), 0u) << "the timer still fired after the record";
+    // Before the first paint as well (input goes ahead of the paint).
+    windows.Showing(overlay.get(), Rect{0, 0, 1280, 800});
+    EXPECT_TRUE(windows.RecordNow());
+    windows.Painted();
+    EXPECT_EQ(NextTimer(overlay.get(), 300), 0u) << "a paint after the record armed the timer";
 
     // Hidden before the timer fired: nothing is recorded, and the timer is gone.
     windows.Showing(overlay.get(), Rect{0, 0, 1280, 800});

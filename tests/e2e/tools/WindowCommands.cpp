@@ -103,11 +103,26 @@ int ClientCommand(const Args& args)
 
 int PostCommand(const Args& args)
 {
-    HWND window = WindowOrAbsent(Arg(args, 0, L"window"));
-    const MessageArgs m = ParseMessageArgs(args);
-    if (!window)
-        return No;
-    return ::PostMessageW(window, m.message, m.wparam, m.lparam) ? Ok : Failed;
+    // Messages separated by "," are posted back to back, so that the receiver finds them all in its
+    // queue at once (input that comes before the receiver's paint and timers).
+    std::vector<std::pair<HWND, MessageArgs>> messages;
+    Args one;
+    for (std::size_t i = 0; i <= args.size(); ++i) {
+        if (i < args.size() && args[i] != L",") {
+            one.push_back(args[i]);
+            continue;
+        }
+        HWND window = WindowOrAbsent(Arg(one, 0, L"window"));
+        const MessageArgs m = ParseMessageArgs(one);
+        if (!window)
+            return No;
+        messages.emplace_back(window, m);
+        one.clear();
+    }
+    for (const auto& [window, m] : messages)
+        if (!::PostMessageW(window, m.message, m.wparam, m.lparam))
+            return Failed;
+    return Ok;
 }
 
 int SendCommand(const Args& args)

@@ -18,7 +18,7 @@ constexpr Command Commands[] = {
     {L"visible", probe::VisibleCommand, L"visible <window> [title]        1 or 0 (IsWindowVisible)"},
     {L"rect", probe::RectCommand, L"rect <window> [title]           left top right bottom"},
     {L"client", probe::ClientCommand, L"client <window>                 the client area on the screen: left top right bottom"},
-    {L"post", probe::PostCommand, L"post <window> <msg> [w] [l]     PostMessageW"},
+    {L"post", probe::PostCommand, L"post <window> <msg> [w] [l] [, <window> <msg> ...] PostMessageW, back to back"},
     {L"send", probe::SendCommand, L"send <window> <msg> [w] [l]     SendMessageTimeoutW, prints the result"},
     {L"window-text", probe::WindowTextCommand, L"window-text <window>            WM_GETTEXT"},
     {L"children", probe::ChildrenCommand,
