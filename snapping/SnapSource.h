@@ -29,8 +29,9 @@ public:
     virtual ~SnapSource() = default;
     // The windows a click can snap to, topmost first (see SnapTargets).
     virtual std::span<const SnapTarget> Targets() const = 0;
-    // The visible child window of `parent` under `at`, with its whole rectangle; nullopt where the
-    // pointer is over no child (or the parent is gone).
+    // The visible child window of `parent` under `at`, with its rectangle cut to the parent's
+    // client area (where alone it is drawn); nullopt where the pointer is over no child (or the
+    // parent is gone).
     virtual std::optional<SnapTarget> ChildAt(WindowId parent, Point at) const = 0;
     virtual DragThreshold Threshold() const = 0;
 };

@@ -144,10 +144,15 @@ std::optional<SnapTarget> WindowSnapshot::ChildAt(WindowId parentId, Point at) c
     if (!MarkableChild(parent, child))
         return std::nullopt;
     RECT rect{};
-    if (!::GetWindowRect(child, &rect))
+    RECT parentClient{};
+    if (!::GetWindowRect(child, &rect) || !::GetClientRect(parent, &parentClient))
         return std::nullopt;
-    return SnapTarget{IdOf(child), Rect{rect.left - area_.left, rect.top - area_.top, rect.right - area_.left,
-                                        rect.bottom - area_.top}};
+    // A child is drawn only within its parent's client area, never over the parent's border,
+    // caption or scroll bars.
+    ::MapWindowPoints(parent, nullptr, reinterpret_cast<POINT*>(&parentClient), 2);
+    const Rect shown = ClampedTo(RectOf(rect), RectOf(parentClient));
+    return SnapTarget{IdOf(child), Rect{shown.left - area_.left, shown.top - area_.top, shown.right - area_.left,
+                                        shown.bottom - area_.top}};
 }
 
 DragThreshold WindowSnapshot::Threshold() const

@@ -45,7 +45,8 @@ public:
     // The child comes from the live window behind the overlay (the overlay is a top-level window of
     // its own, never one of them): RealChildWindowFromPoint, which looks through group boxes,
     // and where that gives no visible child, ChildWindowFromPointEx skipping hidden and
-    // click-through ones.
+    // click-through ones. Its rectangle is cut to the parent's client area, the only place it is
+    // drawn.
     std::optional<SnapTarget> ChildAt(WindowId parent, Point at) const override;
     // SM_CXDRAG, SM_CYDRAG.
     DragThreshold Threshold() const override;

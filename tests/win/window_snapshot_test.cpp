@@ -224,6 +224,20 @@ TEST_F(WindowSnapshotTest, TheChildUnderAPointIsTheVisibleOneThatTakesClicksInPi
     ASSERT_TRUE(nested);
     EXPECT_EQ(nested->id, reinterpret_cast<WindowId>(inner));
     EXPECT_EQ(nested->rect, (Rect{1534, 230, 1584, 260}));
+    // A child runs out of its parent's client area, under its border and caption, where it is never
+    // drawn: it gives the part inside the client area alone.
+    const UniqueWindow framed = TopWindow({300, 520, 500, 700}, WS_EX_TOOLWINDOW, WS_POPUP | WS_CAPTION | WS_VISIBLE);
+    ASSERT_TRUE(framed);
+    const HWND spilling = Child(framed.get(), L"BUTTON", {-10, -10, 400, 300});
+    ASSERT_TRUE(spilling);
+    RECT client{};
+    ::GetClientRect(framed.get(), &client);
+    ::MapWindowPoints(framed.get(), nullptr, reinterpret_cast<POINT*>(&client), 2);
+    ASSERT_GT(client.top, 520) << "the caption is above the client area";
+    const std::optional<SnapTarget> cut = snapshot.ChildAt(reinterpret_cast<WindowId>(framed.get()), at(400, 650));
+    ASSERT_TRUE(cut);
+    EXPECT_EQ(cut->id, reinterpret_cast<WindowId>(spilling));
+    EXPECT_EQ(cut->rect, (Rect{client.left + 1024, client.top, client.right + 1024, client.bottom}));
     // A window closed since the showing has no children to give.
     HWND closed = nullptr;
     {
