@@ -121,13 +121,29 @@ std::vector<WindowFacts> TopLevelWindows(DwmAttributeFunction dwm, HWND overlay)
 void WindowSnapshot::Take(const Rect& area, HWND overlay)
 {
     area_ = area;
-    targets_ = SnapTargets(TopLevelWindows(dwm_, overlay), area);
+    const std::vector<WindowFacts> windows = TopLevelWindows(dwm_, overlay);
+    targets_ = SnapTargets(windows, area);
+    placed_.clear();
+    for (const WindowFacts& window : windows)
+        if (ShownInPicture(window))
+            placed_.push_back(Placed{window.id, Point{window.windowRect.left, window.windowRect.top}});
 }
 
 void WindowSnapshot::Clear() noexcept
 {
     targets_.clear();
     targets_.shrink_to_fit();
+    placed_.clear();
+    placed_.shrink_to_fit();
+}
+
+Point WindowSnapshot::MovedSinceRecord(HWND topLevel) const
+{
+    RECT now{};
+    for (const Placed& placed : placed_)
+        if (placed.id == IdOf(topLevel) && ::GetWindowRect(topLevel, &now))
+            return Point{now.left - placed.topLeft.x, now.top - placed.topLeft.y};
+    return Point{};
 }
 
 std::optional<SnapTarget> WindowSnapshot::ChildAt(WindowId parentId, Point at) const
@@ -135,7 +151,12 @@ std::optional<SnapTarget> WindowSnapshot::ChildAt(WindowId parentId, Point at) c
     const HWND parent = HandleOf(parentId);
     if (!::IsWindow(parent))
         return std::nullopt;
-    POINT client{at.x + area_.left, at.y + area_.top};
+    // The picture shows the window, and its children with it, where it was at the record: a window
+    // that its program has moved since is asked at the moved point, and its child is given back
+    // where the picture shows it.
+    const Point moved = MovedSinceRecord(::GetAncestor(parent, GA_ROOT));
+    const Point origin{area_.left + moved.x, area_.top + moved.y};
+    POINT client{at.x + origin.x, at.y + origin.y};
     if (!::ScreenToClient(parent, &client))
         return std::nullopt;
     HWND child = ::RealChildWindowFromPoint(parent, client);
@@ -151,8 +172,8 @@ std::optional<SnapTarget> WindowSnapshot::ChildAt(WindowId parentId, Point at) c
     // caption or scroll bars.
     ::MapWindowPoints(parent, nullptr, reinterpret_cast<POINT*>(&parentClient), 2);
     const Rect shown = ClampedTo(RectOf(rect), RectOf(parentClient));
-    return SnapTarget{IdOf(child), Rect{shown.left - area_.left, shown.top - area_.top, shown.right - area_.left,
-                                        shown.bottom - area_.top}};
+    return SnapTarget{IdOf(child), Rect{shown.left - origin.x, shown.top - origin.y, shown.right - origin.x,
+                                        shown.bottom - origin.y}};
 }
 
 DragThreshold WindowSnapshot::Threshold() const

@@ -46,15 +46,24 @@ public:
     // its own, never one of them): RealChildWindowFromPoint, which looks through group boxes,
     // and where that gives no visible child, ChildWindowFromPointEx skipping hidden and
     // click-through ones. Its rectangle is cut to the parent's client area, the only place it is
-    // drawn.
+    // drawn, and lies where the picture shows it should its window have moved since the record.
     std::optional<SnapTarget> ChildAt(WindowId parent, Point at) const override;
     // SM_CXDRAG, SM_CYDRAG.
     DragThreshold Threshold() const override;
 
 private:
+    // Where a recorded window's top-left corner was (desktop coordinates).
+    struct Placed {
+        WindowId id;
+        Point topLeft;
+    };
+    // How far the top-level window has moved since the record; nothing for one not recorded.
+    Point MovedSinceRecord(HWND topLevel) const;
+
     DwmAttributeFunction dwm_;
     Rect area_;
     std::vector<SnapTarget> targets_;
+    std::vector<Placed> placed_;
 };
 
 } // namespace snaprill::win

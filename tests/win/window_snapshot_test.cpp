@@ -224,6 +224,13 @@ TEST_F(WindowSnapshotTest, TheChildUnderAPointIsTheVisibleOneThatTakesClicksInPi
     ASSERT_TRUE(nested);
     EXPECT_EQ(nested->id, reinterpret_cast<WindowId>(inner));
     EXPECT_EQ(nested->rect, (Rect{1534, 230, 1584, 260}));
+    // The dialog moved by its program after the record: the picture still shows it, and the
+    // button, where they were.
+    ASSERT_TRUE(::SetWindowPos(dialog.get(), nullptr, 420, 260, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE));
+    const std::optional<SnapTarget> stayed = snapshot.ChildAt(parent, at(330, 230));
+    ASSERT_TRUE(stayed) << "the button where the picture shows it";
+    EXPECT_EQ(stayed->id, reinterpret_cast<WindowId>(button));
+    EXPECT_EQ(stayed->rect, (Rect{1344, 220, 1444, 250}));
     // A child runs out of its parent's client area, under its border and caption, where it is never
     // drawn: it gives the part inside the client area alone.
     const UniqueWindow framed = TopWindow({300, 520, 500, 700}, WS_EX_TOOLWINDOW, WS_POPUP | WS_CAPTION | WS_VISIBLE);
