@@ -192,6 +192,11 @@ class SnapToWindows(MagnifierChecks, unittest.TestCase):
         self.wait_marked(before, band(self.panel), "Shift+Tab: back to the panel")
         s.press_in_overlay("Tab")
         self.wait_marked(before, band(self.button), "Tab: the button once more")
+        # Another window, and back: each starts again at its top level.
+        self.point_at(before, (150, 120), A, "A after the button")
+        self.point_at(before, on_button, C, "back on the button: its window")
+        s.press_in_overlay("Tab", "Tab")
+        self.wait_marked(before, band(self.button), "Tab, Tab: the button")
         s.click()
         self.wait_marked(before, outline(self.button), "the frame on the button")
         self.assertEqual(self.confirm(), before.crop(*self.button))
