@@ -263,6 +263,45 @@ TEST_F(ClipboardPng, TheNextCaptureReplacesTheKeptCopy)
     EXPECT_EQ(seen->encodes, 1) << "the first capture's PNG was made too";
 }
 
+TEST_F(ClipboardPng, APasteBeforeTheNextCapturesPictureArrivesWaitsForThatPicture)
+{
+    // The first capture's picture is handed over and copied out: what stays of it must not stand
+    // in for the second capture's.
+    Capture(Rect{0, 0, 10, 10});
+    const ULONGLONG copied = ::GetTickCount64() + 10000;
+    while (owner_->HoldsPicture() && ::GetTickCount64() < copied)
+        ::Sleep(5);
+    ASSERT_FALSE(owner_->HoldsPicture());
+
+    // The second capture is on the clipboard, its frozen picture not yet handed over, when a
+    // program pastes.
+    const Rect second{40, 50, 100, 90};
+    CopyToClipboard(CopyRectFromDc(canvas_.Dc(), second), *owner_);
+    UniqueKernelHandle opened(::CreateEventW(nullptr, TRUE, FALSE, nullptr));
+    std::optional<std::vector<std::uint8_t>> pasted;
+    std::thread paste([&] {
+        if (!::OpenClipboard(nullptr))
+            return;
+        ::SetEvent(opened.get());
+        if (const HANDLE data = ::GetClipboardData(PngClipboardFormat())) {
+            const auto* start = static_cast<const std::uint8_t*>(::GlobalLock(data));
+            if (start)
+                pasted.emplace(start, start + ::GlobalSize(data));
+            ::GlobalUnlock(data);
+        }
+        ::CloseClipboard();
+    });
+    const bool pasteStartedFirst = ::WaitForSingleObject(opened.get(), 10000) == WAIT_OBJECT_0;
+    // Time for the paste to get from its opening to its request, which waits for the picture.
+    ::Sleep(200);
+    owner_->KeepFrom(CopyRectFromDc(canvas_.Dc(), Rect{0, 0, Side, Side}), second);
+    paste.join();
+    ASSERT_TRUE(pasteStartedFirst) << "the paste did not open the clipboard";
+    ASSERT_TRUE(pasted) << "the paste got no PNG";
+    ExpectFramedPixels(*pasted, second);
+    EXPECT_TRUE(DebugLines().empty());
+}
+
 TEST_F(ClipboardPng, IsMadeBeforeTheOwnerEndsSoThatAPasteAfterwardsGetsIt)
 {
     // Every way the end reaches the owner: the program's close or the session's end, the system's
