@@ -35,8 +35,10 @@ constexpr UINT MenuWatchPeriodMs = 15;
 } // namespace
 
 TFrmMain::TFrmMain(BlitFunction blit, RegisterHotKeyFunction registerHotKey,
-                   std::optional<SessionNotificationFunctions> sessionFunctions, PrimaryDpiFunction primaryDpi)
-    : blit_(blit), registerHotKey_(registerHotKey), primaryDpi_(primaryDpi), sessionFunctions_(sessionFunctions)
+                   std::optional<SessionNotificationFunctions> sessionFunctions, PrimaryDpiFunction primaryDpi,
+                   CaptureClipboard clipboard)
+    : blit_(blit), clipboard_(clipboard), registerHotKey_(registerHotKey), primaryDpi_(primaryDpi),
+      sessionFunctions_(sessionFunctions)
 {
 }
 
@@ -277,6 +279,10 @@ void TFrmMain::CopyRectToClipboard(const Rect& rect)
 {
     // Read from the frozen picture itself, which is what the overlay shows: a window that came up
     // above the overlay meanwhile can never end up in the image.
+    if (clipboard_ == CaptureClipboard::BitmapOnly) {
+        CopyToClipboard(CopyRectFromDc(Img.PictureDc(), rect, blit_), Application::Instance().OwnerWindow());
+        return;
+    }
     if (!clipboardOwner_)
         clipboardOwner_ = std::make_unique<ClipboardPngOwner>();
     CopyToClipboard(CopyRectFromDc(Img.PictureDc(), rect, blit_), *clipboardOwner_);

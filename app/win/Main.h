@@ -36,6 +36,10 @@ using RegisterHotKeyFunction = BOOL(WINAPI*)(HWND window, int id, UINT modifiers
 // The primary monitor's DPI, or a test's stand-in that plays a change of its scale.
 using PrimaryDpiFunction = int (*)() noexcept;
 
+// What a capture puts on the clipboard: the bitmap with the PNG announced beside it, or the bitmap
+// alone, the click as it was before the PNG, which the bench times beside it.
+enum class CaptureClipboard { BitmapAndPng, BitmapOnly };
+
 class TFrmMain final : public Form,
                        private OverlayPort,
                        private HotKeyService,
@@ -47,7 +51,8 @@ public:
     // stands in for them.
     explicit TFrmMain(BlitFunction blit = &::BitBlt, RegisterHotKeyFunction registerHotKey = &::RegisterHotKey,
                       std::optional<SessionNotificationFunctions> sessionFunctions = std::nullopt,
-                      PrimaryDpiFunction primaryDpi = &snaprill::win::PrimaryMonitorDpi);
+                      PrimaryDpiFunction primaryDpi = &snaprill::win::PrimaryMonitorDpi,
+                      CaptureClipboard clipboard = CaptureClipboard::BitmapAndPng);
     ~TFrmMain() override;
 
     // Creates the window hidden, with its components, and runs FormCreate.
@@ -155,6 +160,7 @@ private:
     void RunSettingsDialog(std::optional<std::size_t> page);
 
     BlitFunction blit_;
+    CaptureClipboard clipboard_;
     RegisterHotKeyFunction registerHotKey_;
     PrimaryDpiFunction primaryDpi_;
     PictureControl Img;
