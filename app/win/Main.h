@@ -185,9 +185,10 @@ private:
     // The settings dialog and the about box while they are open: each is opened once at most.
     OpenForm<TFrmSetting> openSetting_;
     OpenForm<TAboutBox> openAbout_;
-    // The owner of the captures on the clipboard, made at the first capture; its end makes the PNG
-    // of a capture still there.
+    // The owner of the captures on the clipboard, made once the first showing is painted (or at the
+    // first capture, if that failed); its end makes the PNG of a capture still there.
     std::unique_ptr<ClipboardPngOwner> clipboardOwner_;
+    bool clipboardOwnerAsked_ = false;
     // The windows behind this showing while "Snap to windows" is on.
     ShowingWindows windows_;
 };

@@ -2,7 +2,10 @@
 // owner's own thread, made before the owner ends, and never broken by an encoder that fails. The
 // files are read back with the system's imaging component through its registered class, a way of
 // their own beside the program's.
+#include "app/win/Main.h"
 #include "common/Error.h"
+#include "hotkeys/HotKeyService.h"
+#include "platform/win/Application.h"
 #include "platform/PngChunks.h"
 #include "platform/win/Clipboard.h"
 #include "platform/win/ClipboardPngOwner.h"
@@ -434,6 +437,54 @@ TEST_F(ClipboardPng, AFailedEncoderLeavesTheBitmapAndNoPngDataAndTellsTheDebugOu
     EXPECT_EQ(DebugLines().size(), 2u);
     EXPECT_FALSE(ReadClipboardPng());
     EXPECT_EQ(readings::ClipboardBitmapSize(), std::make_pair(rect.width(), rect.height()));
+}
+
+// The clipboard owner's message-only window in this process, if there is one.
+HWND ClipboardOwnerWindow()
+{
+    for (HWND window = ::FindWindowExW(HWND_MESSAGE, nullptr, L"SnaprillClipboardOwner", nullptr); window;
+         window = ::FindWindowExW(HWND_MESSAGE, window, L"SnaprillClipboardOwner", nullptr)) {
+        DWORD process = 0;
+        ::GetWindowThreadProcessId(window, &process);
+        if (process == ::GetCurrentProcessId())
+            return window;
+    }
+    return nullptr;
+}
+
+TEST(ProgramsClipboardOwner, IsMadeWhileTheFirstShowingIsUpNeitherAtStartNorInTheClick)
+{
+    if (!Application::Instance().OwnerWindow())
+        Application::Instance().Initialize();
+    TFrmMain main;
+    main.Create();
+    EXPECT_EQ(ClipboardOwnerWindow(), nullptr) << "made at start";
+    ::SendMessageW(main.Handle(), WM_HOTKEY, CaptureHotKeyId, 0);
+    ASSERT_TRUE(::IsWindowVisible(main.Handle()));
+    const HWND picture = ::FindWindowExW(main.Handle(), nullptr, L"TImage", nullptr);
+    ASSERT_TRUE(picture);
+    ::UpdateWindow(picture);
+    // The showing's own messages, as its message loop would run them while the user frames.
+    HWND owner = nullptr;
+    for (const ULONGLONG deadline = ::GetTickCount64() + 10000; !owner && ::GetTickCount64() < deadline;) {
+        MSG message;
+        while (::PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE))
+            ::DispatchMessageW(&message);
+        owner = ClipboardOwnerWindow();
+        if (!owner)
+            ::Sleep(5);
+    }
+    ASSERT_TRUE(owner) << "no clipboard owner was made while the showing was up";
+    ::SendMessageW(picture, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(10, 10));
+    ::SendMessageW(picture, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(60, 40));
+    ::SendMessageW(picture, WM_LBUTTONUP, 0, MAKELPARAM(60, 40));
+    ::SendMessageW(picture, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(100, 100));
+    ::SendMessageW(picture, WM_LBUTTONUP, 0, MAKELPARAM(100, 100));
+    ASSERT_FALSE(::IsWindowVisible(main.Handle())) << "the click did not capture";
+    EXPECT_EQ(::GetClipboardOwner(), owner) << "the capture went to another owner";
+    EXPECT_EQ(ClipboardOwnerWindow(), owner);
+    EXPECT_TRUE(::IsClipboardFormatAvailable(PngClipboardFormat()));
+    EXPECT_EQ(readings::ClipboardBitmapSize(), std::make_pair(50, 30));
 }
 
 TEST(WicPng, ABitmapOfTwoLargeMonitorsKeepsEveryPixel)
