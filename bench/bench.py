@@ -773,18 +773,34 @@ def measure_magnifier_move(b: Bench, sessions: list[WineSession]) -> list[Row]:
     return rows
 
 
-def measure_confirm(b: Bench, s: WineSession) -> Row:
-    log("confirming click → clipboard (erase, repaint, copy, hide), 1000×600: program and bare, alternating")
-    lines = tool_lines(s, b.tool(s, "confirm"), b.runs(31, 9), 1000, 600)
-    wrong = [line for line in lines if line.endswith("wrong")]
-    if wrong:
-        raise RuntimeError(f"the clipboard did not hold the image, or the overlay stayed: {wrong[:3]}")
-    ours = [float(line.split()[1]) for line in lines if line.startswith("program ")][1:]  # run 0 warms up
-    bare = [float(line.split()[1]) for line in lines if line.startswith("bare ")][1:]
-    return ratio_row("Confirming click, whole (erase the frame, immediate repaint, copy to the clipboard, hide), "
-                     "1000×600 frame, in process", Stat([v / 1000 for v in ours]), Stat([v / 1000 for v in bare]),
-                     "ms", 1.5, 2, ref_name="bare PatBlt erase + paint + BitBlt + SetClipboardData + hide:",
-                     readme=("Confirming click, whole (erase, repaint, copy, hide), 1000×600", "bare equivalent"))
+def measure_confirm(b: Bench, s: WineSession) -> list[Row]:
+    """The click as shipped beside the bare equivalent in the same process, and beside the program's
+    click as it was before the PNG (the bitmap alone, the frozen picture freed on hiding), the two
+    in processes of their own, alternating round by round."""
+    log("confirming click → clipboard (erase, repaint, copy, hide), 1000×600: program and bare, alternating; "
+        "rounds of the program as shipped and as it was before the PNG, alternating")
+    clicks: dict[str, list[float]] = {"": [], "before": []}
+    bare: list[float] = []
+    for _round in range(b.runs(5, 2)):
+        for variant in clicks:
+            lines = tool_lines(s, b.tool(s, "confirm"), b.runs(9, 5), 1000, 600, *([variant] if variant else []))
+            wrong = [line for line in lines if line.endswith("wrong")]
+            if wrong:
+                raise RuntimeError(f"the clipboard did not hold the image, or the overlay stayed: {wrong[:3]}")
+            # Run 0 of each process warms up.
+            clicks[variant] += [float(line.split()[1]) / 1000 for line in lines if line.startswith("program ")][1:]
+            if not variant:
+                bare += [float(line.split()[1]) / 1000 for line in lines if line.startswith("bare ")][1:]
+    ours, before = Stat(clicks[""]), Stat(clicks["before"])
+    return [ratio_row("Confirming click, whole (erase the frame, immediate repaint, copy to the clipboard, hide), "
+                      "1000×600 frame, in process", ours, Stat(bare), "ms", 1.5, 2,
+                      ref_name="bare PatBlt erase + paint + BitBlt + SetClipboardData + hide:",
+                      readme=("Confirming click, whole (erase, repaint, copy, hide), 1000×600", "bare equivalent")),
+            ratio_row("Confirming click with the PNG announced beside the bitmap, 1000×600 frame, in process",
+                      ours, before, "ms", 1.1, 2,
+                      ref_name="the program's click before the PNG (bitmap only, frozen picture freed on hiding):",
+                      readme=("Confirming click beside the click before the PNG, 1000×600",
+                              "the click before the PNG (bitmap only)"))]
 
 
 # The reference encode: ImageMagick at the compression the system's PNG encoder uses by default
@@ -1333,7 +1349,7 @@ def main(argv: list[str]) -> int:
                 with b.session("3840x2160x24") as large:
                     measure_showing_stages(b, large, b.runs(12, 4))
             if wanted("clipboard"):
-                rows.append(measure_confirm(b, s))
+                rows.extend(measure_confirm(b, s))
                 rows.extend(measure_paste(b, s))
             if wanted("outline"):
                 with b.session("3840x2160x24") as large:

@@ -24,6 +24,10 @@ namespace {
 // window's own queue rather than inside the shell's notification.
 constexpr UINT OpenHotKeySettingsMessage = WM_APP + 1;
 
+// Posted once the first showing's picture is painted: the clipboard's owner is made while the user
+// frames, neither at start nor in the confirming click.
+constexpr UINT MakeClipboardOwnerMessage = WM_APP + 2;
+
 // Holding the combination down gives one WM_HOTKEY, not one per keyboard repeat (Windows 7 and
 // later); it is never part of the stored modifiers.
 constexpr UINT NoRepeatFlag = 0x4000; // MOD_NOREPEAT
@@ -35,8 +39,10 @@ constexpr UINT MenuWatchPeriodMs = 15;
 } // namespace
 
 TFrmMain::TFrmMain(BlitFunction blit, RegisterHotKeyFunction registerHotKey,
-                   std::optional<SessionNotificationFunctions> sessionFunctions, PrimaryDpiFunction primaryDpi)
-    : blit_(blit), registerHotKey_(registerHotKey), primaryDpi_(primaryDpi), sessionFunctions_(sessionFunctions)
+                   std::optional<SessionNotificationFunctions> sessionFunctions, PrimaryDpiFunction primaryDpi,
+                   CaptureClipboard clipboard)
+    : blit_(blit), clipboard_(clipboard), registerHotKey_(registerHotKey), primaryDpi_(primaryDpi),
+      sessionFunctions_(sessionFunctions)
 {
 }
 
@@ -67,7 +73,13 @@ void TFrmMain::Create()
                              .up = [this](MouseButton b, Point p) { ImgMouseUp(b, p); },
                              .captureLost = [this] { ImgCaptureLost(); },
                          });
-    Img.OnPainted([this] { windows_.Painted(); });
+    Img.OnPainted([this] {
+        windows_.Painted();
+        if (clipboard_ == CaptureClipboard::BitmapAndPng && !clipboardOwnerAsked_) {
+            clipboardOwnerAsked_ = true;
+            ::PostMessageW(Handle(), MakeClipboardOwnerMessage, 0, 0);
+        }
+    });
     CreateTrayIcon();
     sessionNotifications_ = sessionFunctions_ ? std::make_unique<SessionNotifications>(Handle(), *sessionFunctions_)
                                               : std::make_unique<SessionNotifications>(Handle());
@@ -278,6 +290,10 @@ void TFrmMain::CopyRectToClipboard(const Rect& rect)
 {
     // Read from the frozen picture itself, which is what the overlay shows: a window that came up
     // above the overlay meanwhile can never end up in the image.
+    if (clipboard_ == CaptureClipboard::BitmapOnly) {
+        CopyToClipboard(CopyRectFromDc(Img.PictureDc(), rect, blit_), Application::Instance().OwnerWindow());
+        return;
+    }
     if (!clipboardOwner_)
         clipboardOwner_ = std::make_unique<ClipboardPngOwner>();
     CopyToClipboard(CopyRectFromDc(Img.PictureDc(), rect, blit_), *clipboardOwner_);
@@ -438,6 +454,15 @@ LRESULT TFrmMain::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam)
         return 0;
     case OpenHotKeySettingsMessage:
         OpenHotKeySettings();
+        return 0;
+    case MakeClipboardOwnerMessage:
+        if (!clipboardOwner_) {
+            try {
+                clipboardOwner_ = std::make_unique<ClipboardPngOwner>();
+            } catch (...) {
+                // Nothing to tell yet: the confirming click tries again and reports what fails.
+            }
+        }
         return 0;
     case WM_ENDSESSION:
         // The process may end once this returns: the last capture's PNG is made while it can be.

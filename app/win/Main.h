@@ -36,6 +36,10 @@ using RegisterHotKeyFunction = BOOL(WINAPI*)(HWND window, int id, UINT modifiers
 // The primary monitor's DPI, or a test's stand-in that plays a change of its scale.
 using PrimaryDpiFunction = int (*)() noexcept;
 
+// What a capture puts on the clipboard: the bitmap with the PNG announced beside it, or the bitmap
+// alone, the click as it was before the PNG, which the bench times beside it.
+enum class CaptureClipboard { BitmapAndPng, BitmapOnly };
+
 class TFrmMain final : public Form,
                        private OverlayPort,
                        private HotKeyService,
@@ -47,7 +51,8 @@ public:
     // stands in for them.
     explicit TFrmMain(BlitFunction blit = &::BitBlt, RegisterHotKeyFunction registerHotKey = &::RegisterHotKey,
                       std::optional<SessionNotificationFunctions> sessionFunctions = std::nullopt,
-                      PrimaryDpiFunction primaryDpi = &snaprill::win::PrimaryMonitorDpi);
+                      PrimaryDpiFunction primaryDpi = &snaprill::win::PrimaryMonitorDpi,
+                      CaptureClipboard clipboard = CaptureClipboard::BitmapAndPng);
     ~TFrmMain() override;
 
     // Creates the window hidden, with its components, and runs FormCreate.
@@ -163,6 +168,7 @@ private:
     void RunSettingsDialog(std::optional<std::size_t> page);
 
     BlitFunction blit_;
+    CaptureClipboard clipboard_;
     RegisterHotKeyFunction registerHotKey_;
     PrimaryDpiFunction primaryDpi_;
     PictureControl Img;
@@ -187,9 +193,10 @@ private:
     // The settings dialog and the about box while they are open: each is opened once at most.
     OpenForm<TFrmSetting> openSetting_;
     OpenForm<TAboutBox> openAbout_;
-    // The owner of the captures on the clipboard, made at the first capture; its end makes the PNG
-    // of a capture still there.
+    // The owner of the captures on the clipboard, made once the first showing is painted (or at the
+    // first capture, if that failed); its end makes the PNG of a capture still there.
     std::unique_ptr<ClipboardPngOwner> clipboardOwner_;
+    bool clipboardOwnerAsked_ = false;
     // The windows behind this showing while "Snap to windows" is on.
     ShowingWindows windows_;
 };

@@ -1,4 +1,4 @@
-// bench_confirm.exe [runs] [width height]: the whole confirming click, timed in process. The
+// bench_confirm.exe [runs] [width height [before]]: the whole confirming click, timed in process. The
 // program's own main window (TFrmMain, from the program's sources) is shown by its hotkey message,
 // a frame of width x height is dragged on its picture, and the click that confirms it is sent to
 // the picture: the frame is erased, the picture repainted at once, the rectangle copied to the
@@ -7,7 +7,10 @@
 // outline segments inverted off (PatBlt), invalidated and painted at once, one BitBlt into a new
 // bitmap, OpenClipboard / EmptyClipboard / SetClipboardData(CF_BITMAP) / CloseClipboard,
 // ShowWindow(SW_HIDE) and the frozen bitmap freed (as the program frees its frozen picture on
-// hiding). After each click the clipboard must hold a bitmap of the frame's size.
+// hiding). After each click the clipboard must hold a bitmap of the frame's size. With "before", the
+// program's click is the one it had before the PNG: the bitmap alone on the clipboard, the whole
+// frozen picture freed on hiding (CaptureClipboard::BitmapOnly); bench/run alternates the two in
+// processes of their own.
 // Prints per run "program <microseconds>" and "bare <microseconds>" ("... wrong" if it did not).
 #include "BareOutline.h"
 #include "BenchOutput.h"
@@ -16,6 +19,7 @@
 #include "platform/win/Handles.h"
 
 #include <cstdlib>
+#include <string>
 
 namespace {
 
@@ -164,6 +168,7 @@ int wmain(int argc, wchar_t** argv)
     const int runs = argc > 1 ? _wtoi(argv[1]) : 31;
     const int width = argc > 3 ? _wtoi(argv[2]) : 1000;
     const int height = argc > 3 ? _wtoi(argv[3]) : 600;
+    const bool before = argc > 4 && std::wstring(argv[4]) == L"before";
     const int screenWidth = ::GetSystemMetrics(SM_CXSCREEN);
     const int screenHeight = ::GetSystemMetrics(SM_CYSCREEN);
     const POINT a{(screenWidth - width) / 2, (screenHeight - height) / 2};
@@ -173,7 +178,8 @@ int wmain(int argc, wchar_t** argv)
     application.Initialize();
     application.ShowMainForm = false;
     application.SetTitle(L"Snaprill");
-    win::TFrmMain program;
+    win::TFrmMain program(&::BitBlt, &::RegisterHotKey, std::nullopt, &win::PrimaryMonitorDpi,
+                          before ? win::CaptureClipboard::BitmapOnly : win::CaptureClipboard::BitmapAndPng);
     application.SetMainForm(&program);
     program.Create();
     const HWND picture = ::FindWindowExW(program.Handle(), nullptr, L"TImage", nullptr);

@@ -21,7 +21,8 @@ UINT PngClipboardFormat() noexcept
 namespace {
 
 // Private messages of the owner window, sent from the program's thread.
-constexpr UINT AnnouncedMessage = WM_APP + 1; // a capture's PNG is on the clipboard without data
+constexpr UINT AnnouncedMessage = WM_APP + 1; // a capture's PNG is on the clipboard without data;
+                                              // wParam: the capture's number
 constexpr UINT CopyOutMessage = WM_APP + 2;   // a frozen picture was handed over
 constexpr UINT RenderBeforeEndMessage = WM_APP + 3;
 constexpr UINT EndMessage = WM_APP + 4;
@@ -107,12 +108,17 @@ public:
     }
     void Tell(const wchar_t* line) const noexcept { debugOutput_(line); }
 
-    // On the capturing thread: the frozen picture handed over, and this thread woken to copy from it.
+    // On the capturing thread: a new capture, numbered so that its frozen picture is told from an
+    // earlier capture's.
+    WPARAM NewCapture() noexcept { return ++captures_; }
+
+    // On the capturing thread: the latest capture's frozen picture handed over, and this thread
+    // woken to copy from it.
     void HandOver(GrabbedBitmap&& picture, const Rect& rect) noexcept
     {
         {
             const HandOverLock guard(handOverLock_);
-            handOver_.emplace(HandOverSlot{std::move(picture), rect});
+            handOver_.emplace(HandOverSlot{std::move(picture), rect, captures_});
         }
         ::SetEvent(handedOver_.get());
         ::PostMessageW(window_, CopyOutMessage, 0, 0);
@@ -177,6 +183,7 @@ private:
         case AnnouncedMessage:
             // The copy to make the PNG from follows with the frozen picture.
             kept_.reset();
+            awaitedCapture_ = wParam;
             awaitingPicture_ = true;
             rule_.Announced();
             break;
@@ -196,19 +203,27 @@ private:
         return 0;
     }
 
-    // Takes the frozen picture handed over, waiting for it up to `wait` ms, copies the captured
-    // rectangle out of it while that capture's PNG is still to be made, and frees it.
+    // Takes the frozen picture of the capture whose PNG is announced, waiting for it up to `wait`
+    // ms, copies the captured rectangle out of it while that PNG is still to be made, and frees it.
+    // A picture of another capture (an earlier one, or one whose PNG the system refused) is freed
+    // unread; so is a wake-up left over from an earlier hand-over.
     void CopyOut(DWORD wait) noexcept
     {
+        const ULONGLONG deadline = ::GetTickCount64() + wait;
         std::optional<HandOverSlot> slot;
-        if (awaitingPicture_ && wait > 0)
-            ::WaitForSingleObject(handedOver_.get(), wait);
-        {
-            const HandOverLock guard(handOverLock_);
-            slot.swap(handOver_);
+        for (;;) {
+            {
+                const HandOverLock guard(handOverLock_);
+                slot.swap(handOver_);
+            }
+            if (slot && awaitingPicture_ && slot->capture == awaitedCapture_)
+                break;
+            slot.reset();
+            const ULONGLONG now = ::GetTickCount64();
+            if (!awaitingPicture_ || now >= deadline)
+                return;
+            ::WaitForSingleObject(handedOver_.get(), static_cast<DWORD>(deadline - now));
         }
-        if (!slot)
-            return;
         awaitingPicture_ = false;
         if (!rule_.Pending())
             return; // the clipboard changed meanwhile: nothing to keep
@@ -266,6 +281,7 @@ private:
     struct HandOverSlot {
         GrabbedBitmap picture;
         Rect rect;
+        WPARAM capture;
     };
 
     Encoder encoder_;
@@ -273,6 +289,9 @@ private:
     DelayedPng rule_{*this};
     std::optional<GrabbedBitmap> kept_;
     bool awaitingPicture_ = false;
+    WPARAM awaitedCapture_ = 0;
+    // The captures numbered so far, on the capturing thread.
+    WPARAM captures_ = 0;
     // Written by the capturing thread, taken by this one.
     // A slim lock of the system's: the standard library's mutex would bring its own throwers.
     mutable SRWLOCK handOverLock_ = SRWLOCK_INIT;
@@ -310,6 +329,9 @@ bool ClipboardPngOwner::HoldsPicture() const noexcept
 
 void ClipboardPngOwner::Announce() noexcept
 {
+    // The picture handed over after this capture carries its number, whether or not the PNG is
+    // taken: a refused one leaves the owner waiting for no picture.
+    const WPARAM capture = thread_->NewCapture();
     // Delayed rendering: no data now, WM_RENDERFORMAT to this window when a program asks for it.
     // Without data there is no handle to return, so success shows as the format being there.
     ::SetClipboardData(PngClipboardFormat(), nullptr);
@@ -318,7 +340,7 @@ void ClipboardPngOwner::Announce() noexcept
         return;
     }
     // Told while the clipboard is still closed to every other program.
-    ::SendMessageW(Window(), AnnouncedMessage, 0, 0);
+    ::SendMessageW(Window(), AnnouncedMessage, capture, 0);
 }
 
 void ClipboardPngOwner::KeepFrom(GrabbedBitmap&& picture, const Rect& rect) noexcept

@@ -431,6 +431,7 @@ class CaptureSession(unittest.TestCase):
         s.wait_overlay(False)
         self.assertIsNone(s.find_window("#32770", "Snaprill"), "a message window came up")
         self.assertEqual(s.wait_clipboard_image(), before.crop(40, 40, 140, 100))
+        self.assertEqual(decode_png(s.clipboard_png()), before.crop(40, 40, 140, 100), "the PNG beside it")
 
     def test_a_clipboard_held_for_seconds_is_reported_and_a_retry_captures_without_outline(self):
         s = self.session
@@ -454,6 +455,8 @@ class CaptureSession(unittest.TestCase):
         s.click_at(610, 510)
         s.wait_overlay(False)
         self.assertEqual(s.wait_clipboard_image(), before.crop(40, 40, 140, 100))
+        # The retry still has the frozen picture to make the PNG from.
+        self.assertEqual(decode_png(s.clipboard_png()), before.crop(40, 40, 140, 100), "the PNG of the retry")
 
 
 class PngAfterTheEnd(unittest.TestCase):

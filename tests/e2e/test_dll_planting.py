@@ -18,7 +18,7 @@ from pathlib import Path
 
 sys.path.insert(0, str(Path(__file__).resolve().parent))
 
-from harness import WM_CLOSE, WineSession, project_version, wait_until  # noqa: E402
+from harness import WM_CLOSE, WineSession, decode_png, project_version, wait_until  # noqa: E402
 
 ABOUT_CLASS = "TAboutBox"
 MARK = "planted-library-loaded.txt"
@@ -99,6 +99,26 @@ class PlantedLibraries(unittest.TestCase):
             self.assertIsNone(self.marked())
             s.post_message(box.hwnd, WM_CLOSE)
             wait_until(lambda: s.find_window(ABOUT_CLASS) is None, timeout=10, message="the about box stayed")
+        finally:
+            s.end_program()
+        self.assertIsNone(self.marked())
+
+    def test_the_paste_of_a_png_loads_no_planted_imaging_library(self):
+        # The imaging component is no KnownDLL: only the system folder's file may be loaded.
+        s = self.session
+        self.addCleanup(self.plant("windowscodecs.dll"))
+        s.start_program()
+        try:
+            s.start_focus_window()
+            s.show_frozen_overlay()
+            s.drag(30, 20, 250, 165, steps=10)
+            s.click_at(600, 500)
+            s.wait_overlay(False)
+            s.wait_clipboard_image()
+            png = s.clipboard_png()
+            self.assertIsNotNone(png, "no PNG was made: the system's imaging component did not answer")
+            self.assertEqual(decode_png(png).size, (220, 145))
+            self.assertIsNone(self.marked())
         finally:
             s.end_program()
         self.assertIsNone(self.marked())

@@ -161,6 +161,9 @@ class AllMonitors(EveryMonitorSession):
         box = (min(start[0], end[0]), min(start[1], end[1]), max(start[0], end[0]), max(start[1], end[1]))
         self.assertEqual(image, expected.crop(*box), "the frame across the monitors")
         self.assertGreater(image.count((0, 0, 0)), 0, "the frame takes in black where no monitor is")
+        png = s.clipboard_png()
+        self.assertIsNotNone(png, "X offers no image/png")
+        self.assertEqual(decode_png(png), image, "the PNG of the frame across the monitors")
         self.assertNotEqual(before.crop(*box), expected.crop(*box), "the root showed its colour there")
 
         # Frames to the outermost corners that a monitor shows (the pointer cannot go where none

@@ -2,7 +2,10 @@
 // owner's own thread, made before the owner ends, and never broken by an encoder that fails. The
 // files are read back with the system's imaging component through its registered class, a way of
 // their own beside the program's.
+#include "app/win/Main.h"
 #include "common/Error.h"
+#include "hotkeys/HotKeyService.h"
+#include "platform/win/Application.h"
 #include "platform/PngChunks.h"
 #include "platform/win/Clipboard.h"
 #include "platform/win/ClipboardPngOwner.h"
@@ -263,6 +266,45 @@ TEST_F(ClipboardPng, TheNextCaptureReplacesTheKeptCopy)
     EXPECT_EQ(seen->encodes, 1) << "the first capture's PNG was made too";
 }
 
+TEST_F(ClipboardPng, APasteBeforeTheNextCapturesPictureArrivesWaitsForThatPicture)
+{
+    // The first capture's picture is handed over and copied out: what stays of it must not stand
+    // in for the second capture's.
+    Capture(Rect{0, 0, 10, 10});
+    const ULONGLONG copied = ::GetTickCount64() + 10000;
+    while (owner_->HoldsPicture() && ::GetTickCount64() < copied)
+        ::Sleep(5);
+    ASSERT_FALSE(owner_->HoldsPicture());
+
+    // The second capture is on the clipboard, its frozen picture not yet handed over, when a
+    // program pastes.
+    const Rect second{40, 50, 100, 90};
+    CopyToClipboard(CopyRectFromDc(canvas_.Dc(), second), *owner_);
+    UniqueKernelHandle opened(::CreateEventW(nullptr, TRUE, FALSE, nullptr));
+    std::optional<std::vector<std::uint8_t>> pasted;
+    std::thread paste([&] {
+        if (!::OpenClipboard(nullptr))
+            return;
+        ::SetEvent(opened.get());
+        if (const HANDLE data = ::GetClipboardData(PngClipboardFormat())) {
+            const auto* start = static_cast<const std::uint8_t*>(::GlobalLock(data));
+            if (start)
+                pasted.emplace(start, start + ::GlobalSize(data));
+            ::GlobalUnlock(data);
+        }
+        ::CloseClipboard();
+    });
+    const bool pasteStartedFirst = ::WaitForSingleObject(opened.get(), 10000) == WAIT_OBJECT_0;
+    // Time for the paste to get from its opening to its request, which waits for the picture.
+    ::Sleep(200);
+    owner_->KeepFrom(CopyRectFromDc(canvas_.Dc(), Rect{0, 0, Side, Side}), second);
+    paste.join();
+    ASSERT_TRUE(pasteStartedFirst) << "the paste did not open the clipboard";
+    ASSERT_TRUE(pasted) << "the paste got no PNG";
+    ExpectFramedPixels(*pasted, second);
+    EXPECT_TRUE(DebugLines().empty());
+}
+
 TEST_F(ClipboardPng, IsMadeBeforeTheOwnerEndsSoThatAPasteAfterwardsGetsIt)
 {
     // Every way the end reaches the owner: the program's close or the session's end, the system's
@@ -395,6 +437,54 @@ TEST_F(ClipboardPng, AFailedEncoderLeavesTheBitmapAndNoPngDataAndTellsTheDebugOu
     EXPECT_EQ(DebugLines().size(), 2u);
     EXPECT_FALSE(ReadClipboardPng());
     EXPECT_EQ(readings::ClipboardBitmapSize(), std::make_pair(rect.width(), rect.height()));
+}
+
+// The clipboard owner's message-only window in this process, if there is one.
+HWND ClipboardOwnerWindow()
+{
+    for (HWND window = ::FindWindowExW(HWND_MESSAGE, nullptr, L"SnaprillClipboardOwner", nullptr); window;
+         window = ::FindWindowExW(HWND_MESSAGE, window, L"SnaprillClipboardOwner", nullptr)) {
+        DWORD process = 0;
+        ::GetWindowThreadProcessId(window, &process);
+        if (process == ::GetCurrentProcessId())
+            return window;
+    }
+    return nullptr;
+}
+
+TEST(ProgramsClipboardOwner, IsMadeWhileTheFirstShowingIsUpNeitherAtStartNorInTheClick)
+{
+    if (!Application::Instance().OwnerWindow())
+        Application::Instance().Initialize();
+    TFrmMain main;
+    main.Create();
+    EXPECT_EQ(ClipboardOwnerWindow(), nullptr) << "made at start";
+    ::SendMessageW(main.Handle(), WM_HOTKEY, CaptureHotKeyId, 0);
+    ASSERT_TRUE(::IsWindowVisible(main.Handle()));
+    const HWND picture = ::FindWindowExW(main.Handle(), nullptr, L"TImage", nullptr);
+    ASSERT_TRUE(picture);
+    ::UpdateWindow(picture);
+    // The showing's own messages, as its message loop would run them while the user frames.
+    HWND owner = nullptr;
+    for (const ULONGLONG deadline = ::GetTickCount64() + 10000; !owner && ::GetTickCount64() < deadline;) {
+        MSG message;
+        while (::PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE))
+            ::DispatchMessageW(&message);
+        owner = ClipboardOwnerWindow();
+        if (!owner)
+            ::Sleep(5);
+    }
+    ASSERT_TRUE(owner) << "no clipboard owner was made while the showing was up";
+    ::SendMessageW(picture, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(10, 10));
+    ::SendMessageW(picture, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(60, 40));
+    ::SendMessageW(picture, WM_LBUTTONUP, 0, MAKELPARAM(60, 40));
+    ::SendMessageW(picture, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(100, 100));
+    ::SendMessageW(picture, WM_LBUTTONUP, 0, MAKELPARAM(100, 100));
+    ASSERT_FALSE(::IsWindowVisible(main.Handle())) << "the click did not capture";
+    EXPECT_EQ(::GetClipboardOwner(), owner) << "the capture went to another owner";
+    EXPECT_EQ(ClipboardOwnerWindow(), owner);
+    EXPECT_TRUE(::IsClipboardFormatAvailable(PngClipboardFormat()));
+    EXPECT_EQ(readings::ClipboardBitmapSize(), std::make_pair(50, 30));
 }
 
 TEST(WicPng, ABitmapOfTwoLargeMonitorsKeepsEveryPixel)
