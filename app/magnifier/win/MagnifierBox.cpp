@@ -27,12 +27,10 @@ void MagnifierBox::Start(bool on, Point origin, std::span<const Rect> monitors)
             .dpi = DpiForPoint(POINT{monitor.left, monitor.top}),
         });
     picture_.SetOverlay(this);
-    // Where the pointer was when the hotkey's message was sent: asking the system where it is now
-    // can cost a round trip to the display server, and the first move the window gets corrects it.
-    const DWORD at = ::GetMessagePos();
-    POINT pointer{static_cast<short>(LOWORD(at)), static_cast<short>(HIWORD(at))};
-    ::ScreenToClient(picture_.Handle(), &pointer);
-    Update(Point{pointer.x, pointer.y}, std::nullopt, std::nullopt);
+    // Where the pointer is now, not the position of the message being handled: a hotkey's message
+    // was posted earlier (Wine gives it as 0, 0), and with the pointer on a monitor the overlay
+    // does not cover no move ever comes to correct it.
+    Update(picture_.PointerPosition(), std::nullopt, std::nullopt);
 }
 
 void MagnifierBox::Stop() noexcept
