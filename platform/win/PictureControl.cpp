@@ -67,6 +67,27 @@ void PictureControl::Invalidate(const RECT& area) noexcept
     ::InvalidateRect(Handle(), &area, FALSE);
 }
 
+void PictureControl::Invalidate(std::span<const RECT> areas) noexcept
+{
+    if (areas.size() == 1) {
+        Invalidate(areas[0]);
+        return;
+    }
+    // Each invalidation is a request to the system (under Wine a round trip to its server): the
+    // areas go as one region.
+    UniqueGdiObject all(::CreateRectRgn(0, 0, 0, 0));
+    for (const RECT& area : areas) {
+        UniqueGdiObject one(::CreateRectRgnIndirect(&area));
+        if (!all || !one || ::CombineRgn(static_cast<HRGN>(all.get()), static_cast<HRGN>(all.get()),
+                                         static_cast<HRGN>(one.get()), RGN_OR) == ERROR) {
+            for (const RECT& each : areas)
+                Invalidate(each);
+            return;
+        }
+    }
+    ::InvalidateRgn(Handle(), static_cast<HRGN>(all.get()), FALSE);
+}
+
 void PictureControl::RepaintNow() noexcept
 {
     ::UpdateWindow(Handle());

@@ -143,16 +143,16 @@ TEST(PictureControlOverlay, TheOverlayIsDrawnOnceOverWhatTheScreenShowedAndThePi
     ASSERT_EQ(shown(130, 90), SquareOverlay::Colour);
     ASSERT_EQ(shown(99, 90), picture);
 
-    // Moved a pixel along one axis and along both (the old and the new area invalidated, as the
-    // magnifier does): the old area shows the picture again, the new one the overlay, which was
-    // drawn over the overlay the screen still showed there.
+    // Moved a pixel along one axis and along both (the old and the new area invalidated in one go,
+    // as the magnifier does): the old area shows the picture again, the new one the overlay, which
+    // was drawn over the overlay the screen still showed there.
     for (const POINT step : {POINT{1, 0}, POINT{0, 1}, POINT{1, 1}, POINT{-2, 0}}) {
         SCOPED_TRACE(::testing::Message() << "a step of " << step.x << "," << step.y);
         const RECT before = square.area;
         square.area = RECT{before.left + step.x, before.top + step.y, before.right + step.x, before.bottom + step.y};
         square.underneath.clear();
-        control.Invalidate(before);
-        control.Invalidate(square.area);
+        const RECT areas[] = {before, square.area};
+        control.Invalidate(areas);
         ::UpdateWindow(control.Handle());
         ASSERT_EQ(square.underneath.size(), 1u);
         EXPECT_EQ(square.underneath[0], SquareOverlay::Colour) << "the picture was painted under the overlay first";

@@ -4,6 +4,8 @@
 #include "platform/win/Controls.h"
 #include "platform/win/Dpi.h"
 
+#include <array>
+
 namespace snaprill::win {
 
 MagnifierBox::~MagnifierBox()
@@ -60,8 +62,13 @@ void MagnifierBox::Update(std::optional<Point> pointer, const std::optional<Rect
             .labelHeight = [this](int dpi) { return LabelHeight(dpi); },
             .pointerSize = [this](int dpi) { return PointerSize(dpi); },
         });
-    for (const Rect& changed : SceneRepaint(scene_, next))
-        picture_.Invalidate(RECT{changed.left, changed.top, changed.right, changed.bottom});
+    std::array<RECT, 2> changed{};
+    std::size_t count = 0;
+    for (const Rect& r : SceneRepaint(scene_, next))
+        if (count < changed.size())
+            changed[count++] = RECT{r.left, r.top, r.right, r.bottom};
+    if (count > 0)
+        picture_.Invalidate(std::span<const RECT>(changed.data(), count));
     scene_ = std::move(next);
 }
 
