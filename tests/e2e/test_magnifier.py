@@ -2,7 +2,7 @@
 end on a textured desktop (the X root painted so that every pixel differs from its neighbours),
 driven with real X input and read back from the screen and the clipboard: the box's view is the
 15 x 15 pixels around the pointer, each a solid block, dimmed where the confirming click would not
-copy, with the label a reference rendering of the expected text in the dialogs' font draws; it
+copy (a frame dragged by the mouse or drawn by Enter and the arrows), with the label a reference rendering of the expected text in the dialogs' font draws; it
 goes where it must near every edge and corner, on either side of the boundary between two
 monitors and on a monitor left of the primary one, with blocks of 12 at 144 DPI; it is never in a
 captured image; and any other text of the key leaves the overlay exactly as it is without it."""
