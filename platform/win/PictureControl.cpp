@@ -67,6 +67,27 @@ void PictureControl::Invalidate(const RECT& area) noexcept
     ::InvalidateRect(Handle(), &area, FALSE);
 }
 
+void PictureControl::Invalidate(std::span<const RECT> areas) noexcept
+{
+    if (areas.size() == 1) {
+        Invalidate(areas[0]);
+        return;
+    }
+    // Each invalidation is a request to the system (under Wine a round trip to its server): the
+    // areas go as one region.
+    UniqueGdiObject all(::CreateRectRgn(0, 0, 0, 0));
+    for (const RECT& area : areas) {
+        UniqueGdiObject one(::CreateRectRgnIndirect(&area));
+        if (!all || !one || ::CombineRgn(static_cast<HRGN>(all.get()), static_cast<HRGN>(all.get()),
+                                         static_cast<HRGN>(one.get()), RGN_OR) == ERROR) {
+            for (const RECT& each : areas)
+                Invalidate(each);
+            return;
+        }
+    }
+    ::InvalidateRgn(Handle(), static_cast<HRGN>(all.get()), FALSE);
+}
+
 void PictureControl::RepaintNow() noexcept
 {
     ::UpdateWindow(Handle());
@@ -90,20 +111,14 @@ void PictureControl::Paint()
 {
     // The rubber band invalidates a few one-pixel lines; their bounding box would be the whole
     // frame, so only the rectangles of the update region itself are copied. An overlay's area is
-    // left out of them: the overlay draws it, once, and the picture never shows there first.
+    // left out of them: the overlay draws it, once, and the picture never shows there first (a
+    // box moved a pixel along one axis leaves one rectangle to update, most of it the box).
     const std::optional<RECT> covered = overlay_ && pictureDc_ ? overlay_->OverlayArea() : std::nullopt;
     UniqueGdiObject region(::CreateRectRgn(0, 0, 0, 0));
     const int kind = region ? ::GetUpdateRgn(Handle(), static_cast<HRGN>(region.get()), FALSE) : ERROR;
     const bool haveRegion = kind > NULLREGION;
     bool overlaid = false;
-    RECT bounds{};
-    if (kind == SIMPLEREGION && covered && ::GetRgnBox(static_cast<HRGN>(region.get()), &bounds) &&
-        bounds.left <= covered->left && bounds.top <= covered->top && bounds.right >= covered->right &&
-        bounds.bottom >= covered->bottom) {
-        // One rectangle around the whole overlay (the first paint of a showing): one copy of it,
-        // then the overlay over it in the same paint, rather than the picture in four pieces.
-        overlaid = true;
-    } else if (haveRegion && covered) {
+    if (haveRegion && covered) {
         UniqueGdiObject area(::CreateRectRgnIndirect(&*covered));
         UniqueGdiObject rest(::CreateRectRgn(0, 0, 0, 0));
         if (area && rest) {
@@ -132,9 +147,10 @@ void PictureControl::Paint()
         ::BitBlt(paint.get(), r.left, r.top, r.right - r.left, r.bottom - r.top, pictureDc_.get(), r.left, r.top,
                  SRCCOPY);
     };
-    if (data.empty() && !overlaid) {
+    if (data.empty()) {
+        // The region's rectangles could not be had: the whole paint area, the overlay over it.
         blit(area);
-    } else if (!data.empty()) {
+    } else {
         const auto* regionData = reinterpret_cast<const RGNDATA*>(data.data());
         const auto* rects = reinterpret_cast<const RECT*>(regionData->Buffer);
         for (DWORD i = 0; i < regionData->rdh.nCount; ++i)

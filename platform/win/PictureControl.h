@@ -9,6 +9,7 @@
 
 #include <functional>
 #include <optional>
+#include <span>
 
 namespace snaprill::win {
 
@@ -48,6 +49,8 @@ public:
     HDC PictureDc() const noexcept { return pictureDc_.get(); }
     // Marks part of the picture as changed; it is repainted in the ordinary way.
     void Invalidate(const RECT& area) noexcept;
+    // The same for the union of several areas, in one call to the system.
+    void Invalidate(std::span<const RECT> areas) noexcept;
     void RepaintNow() noexcept;
     // Paints `overlay` over the picture from the next paint on; null paints the picture alone. The
     // overlay must outlive its use here.

@@ -2,7 +2,7 @@
 end on a textured desktop (the X root painted so that every pixel differs from its neighbours),
 driven with real X input and read back from the screen and the clipboard: the box's view is the
 15 x 15 pixels around the pointer, each a solid block, dimmed where the confirming click would not
-copy, with the label a reference rendering of the expected text in the dialogs' font draws; it
+copy (a frame dragged by the mouse or drawn by Enter and the arrows), with the label a reference rendering of the expected text in the dialogs' font draws; it
 goes where it must near every edge and corner, on either side of the boundary between two
 monitors and on a monitor left of the primary one, with blocks of 12 at 144 DPI; it is never in a
 captured image; and any other text of the key leaves the overlay exactly as it is without it."""
@@ -314,6 +314,33 @@ class MagnifierOnTheScreen(MagnifierChecks, unittest.TestCase):
         self.assertEqual(box[2:], (380 + 1 - CLEARANCE, 260 + 1 - CLEARANCE), "up and left, away from the frame")
         # The next showing's picture is the screen without any box.
         self.show_at(300, 200, self.frozen)
+
+    def test_a_frame_drawn_by_enter_and_the_arrows_dims_each_step_as_the_image_then_copied(self):
+        s = self.session
+        start = (400, 300)
+        self.show_at(*start, self.frozen)
+        s.press_in_overlay("Return")  # the frame starts at the pointer
+        # (keys, the pointer after them, the label): a line of no height copies nothing.
+        steps = ((("Right",), (401, 300), "0 \u00d7 0"), (("shift+Down", "shift+Down"), (401, 320), "1 \u00d7 20"),
+                 (("shift+Right", "Left"), (410, 320), "10 \u00d7 20"))
+        for keys, end, label in steps:
+            with self.subTest(keys=keys):
+                s.key(*keys)
+                copied = (start[0], start[1], end[0], end[1])
+                outlined = with_outline(self.frozen, start, end)
+                box = self.wait_view(outlined, end, self.frozen, copied=copied)
+                self.assert_label(box, label)
+        s.key("Return")  # ends the frame
+        s.key("Up", "Left")
+        box = self.wait_view(outlined, (409, 319), self.frozen, copied=copied)
+        self.assert_label(box, "10 \u00d7 20")
+        view_shot = self.shot
+        s.key("Return")  # confirms it
+        s.wait_overlay(False)
+        image = s.wait_clipboard_image()
+        self.assertEqual(image, self.frozen.crop(*copied), "the image is the framed pixels alone")
+        self.shot = view_shot
+        self.assert_view(box, (409, 319), self.frozen, copied=copied, image=image)
 
     def test_any_other_text_shows_the_overlay_exactly_as_without_the_option_and_is_read_at_each_hotkey(self):
         s = self.session

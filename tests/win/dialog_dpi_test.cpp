@@ -18,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <iterator>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -257,15 +258,34 @@ TEST_F(DialogDpi, TheSettingsDialogScalesItsPanelsTreeAndListAndReturns)
     const HWND commonPanel = ::GetParent(checkBox);
     const HWND notebook = ::GetParent(::GetParent(commonPanel));
     const HWND close = ChildWithId(window, 103);
-    const HWND monitors = ChildWithId(window, 104);
-    ASSERT_NE(monitors, nullptr);
-    // The next row below the startup box, on its left edge, as wide as its box and its text.
-    const Place monitors96 = PlaceOf(monitors);
-    EXPECT_EQ(::GetParent(monitors), commonPanel);
-    EXPECT_EQ((Place{monitors96.x, monitors96.y, 0, monitors96.height}), (Place{14, 29, 0, 17}));
-    EXPECT_GT(monitors96.width, 17);
-    EXPECT_LT(monitors96.width, 211);
-    EXPECT_EQ(::GetWindow(checkBox, GW_HWNDNEXT), monitors) << "the startup box comes first in the tab order";
+    // The option boxes, "Capture every monitor", "Show magnifier and size", "Snap to windows": each
+    // the next row below the box above it, on the startup box's left edge, as wide as its box and
+    // its text, next in the tab order; at 144 DPI each edge scaled, the width fitted again.
+    struct OptionRow {
+        int id;
+        Place at96;  // width 0: checked apart
+        Place at144;
+    };
+    const OptionRow rows[] = {
+        {104, {14, 29, 0, 17}, {21, 44, 0, 25}},
+        {105, {14, 50, 0, 17}, {21, 75, 0, 26}},
+        {106, {14, 71, 0, 17}, {21, 107, 0, 25}},
+    };
+    std::vector<Place> options96;
+    HWND above = checkBox;
+    for (const OptionRow& row : rows) {
+        SCOPED_TRACE(row.id);
+        const HWND option = ChildWithId(window, row.id);
+        ASSERT_NE(option, nullptr);
+        const Place at = PlaceOf(option);
+        EXPECT_EQ(::GetParent(option), commonPanel);
+        EXPECT_EQ((Place{at.x, at.y, 0, at.height}), row.at96);
+        EXPECT_GT(at.width, 17);
+        EXPECT_LT(at.width, 211);
+        EXPECT_EQ(::GetWindow(above, GW_HWNDNEXT), option) << "next in the tab order";
+        options96.push_back(at);
+        above = option;
+    }
     EXPECT_EQ(::SendMessageW(tree, TVM_GETINDENT, 0, 0), 19);
     EXPECT_EQ(::SendMessageW(list, LVM_GETCOLUMNWIDTH, 0, 0), 170);
 
@@ -284,12 +304,16 @@ TEST_F(DialogDpi, TheSettingsDialogScalesItsPanelsTreeAndListAndReturns)
                   EXPECT_EQ(::SendMessageW(tree, TVM_GETINDENT, 0, 0), 29);
                   EXPECT_EQ(::SendMessageW(list, LVM_GETCOLUMNWIDTH, 0, 0), 255);
                   EXPECT_EQ(FontHeight(tree), -17);
-                  // Its edges scaled like every other control's; its width fitted again to the larger text.
-                  const Place monitors144 = PlaceOf(monitors);
-                  EXPECT_EQ((Place{monitors144.x, monitors144.y, 0, monitors144.height}), (Place{21, 44, 0, 25}));
-                  EXPECT_GT(monitors144.width, monitors96.width * 13 / 10);
-                  EXPECT_LT(monitors144.width, monitors96.width * 17 / 10);
-                  EXPECT_EQ(FontHeight(monitors), -17);
+                  // Their edges scaled like every other control's; each width fitted again to the larger text.
+                  for (std::size_t i = 0; i < std::size(rows); ++i) {
+                      SCOPED_TRACE(rows[i].id);
+                      const HWND option = ChildWithId(window, rows[i].id);
+                      const Place at = PlaceOf(option);
+                      EXPECT_EQ((Place{at.x, at.y, 0, at.height}), rows[i].at144);
+                      EXPECT_GT(at.width, options96[i].width * 13 / 10);
+                      EXPECT_LT(at.width, options96[i].width * 17 / 10);
+                      EXPECT_EQ(FontHeight(option), -17);
+                  }
               });
     EXPECT_EQ(::SendMessageW(tree, TVM_GETINDENT, 0, 0), 19);
     EXPECT_EQ(::SendMessageW(list, LVM_GETCOLUMNWIDTH, 0, 0), 170);

@@ -1,11 +1,14 @@
 // The picture control's hold on the mouse, against real windows: the capture stays while any
 // button is down, and losing it to another window is reported; the pointer is read and moved in
-// the control's own coordinates.
+// the control's own coordinates; what it paints over its picture is drawn once, over what the
+// screen showed there, never over the picture painted first.
 #include "platform/win/PictureControl.h"
+#include "platform/win/ScreenGrab.h"
 
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <string>
 #include <vector>
 
 namespace snaprill::win {
@@ -97,6 +100,75 @@ TEST(PictureControlPointer, ThePointerIsReadAndMovedInTheControlsCoordinatesWher
     EXPECT_EQ(*read, (Point{50, 40}));
 
     ::SetCursorPos(saved.x, saved.y);
+}
+
+// Something painted over the picture: a square of one colour that, at each of its paints, notes
+// what the window showed under it as the paint reached it.
+class SquareOverlay final : public PictureOverlay {
+public:
+    std::optional<RECT> OverlayArea() const noexcept override { return area; }
+    bool PaintOverlay(HDC dc) noexcept override
+    {
+        underneath.push_back(::GetPixel(dc, (area.left + area.right) / 2, (area.top + area.bottom) / 2));
+        UniqueGdiObject brush(::CreateSolidBrush(Colour));
+        ::FillRect(dc, &area, static_cast<HBRUSH>(brush.get()));
+        return true;
+    }
+    static constexpr COLORREF Colour = RGB(0x10, 0x20, 0xF0);
+    RECT area{100, 60, 160, 120};
+    std::vector<COLORREF> underneath;
+};
+
+TEST(PictureControlOverlay, TheOverlayIsDrawnOnceOverWhatTheScreenShowedAndThePictureNeverFirst)
+{
+    constexpr COLORREF picture = RGB(0xC0, 0x30, 0x30);
+    UniqueWindow parent(::CreateWindowExW(WS_EX_TOPMOST | WS_EX_TOOLWINDOW, L"STATIC", L"", WS_POPUP, 0, 0, 300, 200,
+                                          nullptr, nullptr, nullptr, nullptr));
+    PictureControl control;
+    control.Create(parent.get(), PictureControl::MouseEvents{});
+    ::MoveWindow(control.Handle(), 0, 0, 300, 200, FALSE);
+    control.SetPicture(GrabScreenRect(Rect{0, 0, 300, 200}));
+    const RECT all{0, 0, 300, 200};
+    UniqueGdiObject brush(::CreateSolidBrush(picture));
+    ::FillRect(control.PictureDc(), &all, static_cast<HBRUSH>(brush.get()));
+    SquareOverlay square;
+    control.SetOverlay(&square);
+    ::ShowWindow(parent.get(), SW_SHOWNOACTIVATE);
+    ::UpdateWindow(control.Handle());
+    ASSERT_EQ(square.underneath.size(), 1u) << "the first paint draws the overlay";
+    const auto shown = [&](int x, int y) {
+        WindowDc dc(control.Handle());
+        return ::GetPixel(dc.get(), x, y);
+    };
+    ASSERT_EQ(shown(130, 90), SquareOverlay::Colour);
+    ASSERT_EQ(shown(99, 90), picture);
+
+    // Moved a pixel along one axis and along both (the old and the new area invalidated in one go,
+    // as the magnifier does): the old area shows the picture again, the new one the overlay, which
+    // was drawn over the overlay the screen still showed there.
+    for (const POINT step : {POINT{1, 0}, POINT{0, 1}, POINT{1, 1}, POINT{-2, 0}}) {
+        SCOPED_TRACE(::testing::Message() << "a step of " << step.x << "," << step.y);
+        const RECT before = square.area;
+        square.area = RECT{before.left + step.x, before.top + step.y, before.right + step.x, before.bottom + step.y};
+        square.underneath.clear();
+        const RECT areas[] = {before, square.area};
+        control.Invalidate(areas);
+        ::UpdateWindow(control.Handle());
+        ASSERT_EQ(square.underneath.size(), 1u);
+        EXPECT_EQ(square.underneath[0], SquareOverlay::Colour) << "the picture was painted under the overlay first";
+        EXPECT_EQ(shown(square.area.left, square.area.top), SquareOverlay::Colour);
+        EXPECT_EQ(shown(square.area.right - 1, square.area.bottom - 1), SquareOverlay::Colour);
+        const int uncoveredX = step.x > 0 ? before.left : step.x < 0 ? before.right - 1 : (before.left + before.right) / 2;
+        const int uncoveredY = step.y > 0 ? before.top : (before.top + before.bottom) / 2;
+        EXPECT_EQ(shown(uncoveredX, uncoveredY), picture) << "the old area shows the picture again";
+    }
+
+    // A change elsewhere leaves the overlay alone.
+    square.underneath.clear();
+    control.Invalidate(RECT{10, 10, 20, 20});
+    ::UpdateWindow(control.Handle());
+    EXPECT_TRUE(square.underneath.empty());
+    control.SetOverlay(nullptr);
 }
 
 } // namespace

@@ -4,6 +4,8 @@
 #include "platform/win/Controls.h"
 #include "platform/win/Dpi.h"
 
+#include <array>
+
 namespace snaprill::win {
 
 MagnifierBox::~MagnifierBox()
@@ -27,12 +29,10 @@ void MagnifierBox::Start(bool on, Point origin, std::span<const Rect> monitors)
             .dpi = DpiForPoint(POINT{monitor.left, monitor.top}),
         });
     picture_.SetOverlay(this);
-    // Where the pointer was when the hotkey's message was sent: asking the system where it is now
-    // can cost a round trip to the display server, and the first move the window gets corrects it.
-    const DWORD at = ::GetMessagePos();
-    POINT pointer{static_cast<short>(LOWORD(at)), static_cast<short>(HIWORD(at))};
-    ::ScreenToClient(picture_.Handle(), &pointer);
-    Update(Point{pointer.x, pointer.y}, std::nullopt, std::nullopt);
+    // Where the pointer is now, not the position of the message being handled: a hotkey's message
+    // was posted earlier (Wine gives it as 0, 0), and with the pointer on a monitor the overlay
+    // does not cover no move ever comes to correct it.
+    Update(picture_.PointerPosition(), std::nullopt, std::nullopt);
 }
 
 void MagnifierBox::Stop() noexcept
@@ -62,8 +62,13 @@ void MagnifierBox::Update(std::optional<Point> pointer, const std::optional<Rect
             .labelHeight = [this](int dpi) { return LabelHeight(dpi); },
             .pointerSize = [this](int dpi) { return PointerSize(dpi); },
         });
-    for (const Rect& changed : SceneRepaint(scene_, next))
-        picture_.Invalidate(RECT{changed.left, changed.top, changed.right, changed.bottom});
+    std::array<RECT, 2> changed{};
+    std::size_t count = 0;
+    for (const Rect& r : SceneRepaint(scene_, next))
+        if (count < changed.size())
+            changed[count++] = RECT{r.left, r.top, r.right, r.bottom};
+    if (count > 0)
+        picture_.Invalidate(std::span<const RECT>(changed.data(), count));
     scene_ = std::move(next);
 }
 
