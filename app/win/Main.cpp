@@ -35,8 +35,10 @@ constexpr UINT MenuWatchPeriodMs = 15;
 } // namespace
 
 TFrmMain::TFrmMain(BlitFunction blit, RegisterHotKeyFunction registerHotKey,
-                   std::optional<SessionNotificationFunctions> sessionFunctions, PrimaryDpiFunction primaryDpi)
-    : blit_(blit), registerHotKey_(registerHotKey), primaryDpi_(primaryDpi), sessionFunctions_(sessionFunctions)
+                   std::optional<SessionNotificationFunctions> sessionFunctions, PrimaryDpiFunction primaryDpi,
+                   ForegroundFunction takeForeground)
+    : blit_(blit), registerHotKey_(registerHotKey), primaryDpi_(primaryDpi), takeForeground_(takeForeground),
+      sessionFunctions_(sessionFunctions)
 {
 }
 
