@@ -517,9 +517,10 @@ def showings_in_order(s: WineSession, display: xlib.Display, focus_x: int, class
                       hide: Callable[[], None], runs: int) -> tuple[list[float], list[float]]:
     """One program's F8, showing after showing, alone on the X server beside the focus window: before
     each key the overlay is checked to be hidden on both sides (Win32 and X), so that a key that only
-    brought a still-visible overlay to the front can never pass for a fast showing. (Under Wine's
-    managed windows without a window manager the overlay never gets the X focus, so an Escape pressed
-    on the X side does not reach it: the driver hides it by a message and waits until it is gone.)"""
+    brought a still-visible overlay to the front can never pass for a fast showing. (Without a window
+    manager the program's overlay, which takes the foreground while still hidden, never gets the X
+    focus under Wine, so an Escape pressed on the X side does not reach it: the driver hides it by a
+    message and waits until it is gone.)"""
     width, height = s.screen_width, s.screen_height
 
     def full_screen_viewable() -> bool:

@@ -40,8 +40,9 @@ constexpr UINT MenuWatchPeriodMs = 15;
 
 TFrmMain::TFrmMain(BlitFunction blit, RegisterHotKeyFunction registerHotKey,
                    std::optional<SessionNotificationFunctions> sessionFunctions, PrimaryDpiFunction primaryDpi,
-                   CaptureClipboard clipboard)
+                   CaptureClipboard clipboard, ForegroundFunction takeForeground)
     : blit_(blit), clipboard_(clipboard), registerHotKey_(registerHotKey), primaryDpi_(primaryDpi),
+      takeForeground_(takeForeground),
       sessionFunctions_(sessionFunctions)
 {
 }

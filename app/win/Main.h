@@ -35,6 +35,8 @@ namespace snaprill::win {
 using RegisterHotKeyFunction = BOOL(WINAPI*)(HWND window, int id, UINT modifiers, UINT virtualKey);
 // The primary monitor's DPI, or a test's stand-in that plays a change of its scale.
 using PrimaryDpiFunction = int (*)() noexcept;
+// SetForegroundWindow, or a test's stand-in that refuses it as Windows may (Wine never does).
+using ForegroundFunction = BOOL(WINAPI*)(HWND window);
 
 // What a capture puts on the clipboard: the bitmap with the PNG announced beside it, or the bitmap
 // alone, the click as it was before the PNG, which the bench times beside it.
@@ -47,12 +49,13 @@ class TFrmMain final : public Form,
                        private TrayIconScalePort {
 public:
     // `blit` copies the pixels of every grab; BitBlt unless a test makes the copy fail. The session
-    // service's calls are wtsapi32's, and the primary monitor's DPI the system's, unless a test
-    // stands in for them.
+    // service's calls are wtsapi32's, the primary monitor's DPI and the foreground the system's,
+    // unless a test stands in for them.
     explicit TFrmMain(BlitFunction blit = &::BitBlt, RegisterHotKeyFunction registerHotKey = &::RegisterHotKey,
                       std::optional<SessionNotificationFunctions> sessionFunctions = std::nullopt,
                       PrimaryDpiFunction primaryDpi = &snaprill::win::PrimaryMonitorDpi,
-                      CaptureClipboard clipboard = CaptureClipboard::BitmapAndPng);
+                      CaptureClipboard clipboard = CaptureClipboard::BitmapAndPng,
+                      ForegroundFunction takeForeground = &::SetForegroundWindow);
     ~TFrmMain() override;
 
     // Creates the window hidden, with its components, and runs FormCreate.
@@ -149,7 +152,7 @@ private:
     bool OverlayVisible() override { return Visible(); }
     void BringOverlayToFront() override { BringToFront(); }
     bool PrepareOverlay() override { return PrepareToShow(); }
-    bool TakeForeground() override { return ::SetForegroundWindow(Handle()) != FALSE; }
+    bool TakeForeground() override { return takeForeground_(Handle()) != FALSE; }
     void RevealOverlay() override;
     void DiscardOverlay() override;
     void TellHotKeyDidNothing() override;
@@ -171,6 +174,7 @@ private:
     CaptureClipboard clipboard_;
     RegisterHotKeyFunction registerHotKey_;
     PrimaryDpiFunction primaryDpi_;
+    ForegroundFunction takeForeground_;
     PictureControl Img;
     MagnifierBox Magnifier{Img};
     // The menu outlives the icon that shows it.

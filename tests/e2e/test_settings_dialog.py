@@ -375,6 +375,20 @@ class DialogSession(unittest.TestCase):
         brought_forward(s.click_balloon, "Hot keys")
         # And the menu leaves it there.
         brought_forward(lambda: self.tray_menu("Setting"), "Hot keys")
+        # While the change-hotkey dialog waits above it, that one comes forward and the page stays.
+        shortcut = self.open_change_hotkey(first)
+        for request in (lambda: self.tray_menu("Setting"), s.click_balloon):
+            other = s.activate_another_program()
+            try:
+                request()
+                wait_until(lambda: (s.foreground_window() or (0,))[0] == shortcut, timeout=10,
+                           message="the change-hotkey dialog did not come to the front")
+                self.assertEqual(dialogs(), [first], "a second settings dialog opened")
+                self.assertEqual(page_shown(first), "Hot keys")
+            finally:
+                other.end()
+        self.click_button(shortcut, "Cancel")
+        self.wait_window(SHORTCUT_CLASS, present=False)
 
         s.post_message(first, WM_CLOSE)
         wait_until(lambda: not dialogs(), timeout=10, message="the dialog did not close")
