@@ -70,7 +70,7 @@ class OverlayAmongWindows(unittest.TestCase):
         # As the hotkey service posts it; the system menu's loop dispatches it.
         self.assertTrue(s.post_message(MAIN_CLASS, WM_HOTKEY, CAPTURE_HOTKEY_ID))
         s.wait_overlay(True)
-        self.assertFalse(s.in_menu_mode(MAIN_CLASS), "the menu's loop still runs beneath the overlay")
+        self.assertIs(s.in_menu_mode(MAIN_CLASS), False, "the menu's loop still runs beneath the overlay")
         self.assertFalse(s.window_visible(MENU_CLASS), "the overlay came up beneath the open menu")
         wait_until(lambda: s.screenshot() == before, timeout=5,
                    message="the frozen picture is not the screen without the menu")

@@ -81,6 +81,9 @@ class TrayIcon(unittest.TestCase):
         before = s.steady_screenshot()
         self.open_menu()
         self.assertNotEqual(s.screenshot(), before, "the open menu is not on the screen")
+        # Off the icon again, or its tip could come up once the menu has closed, before a grab
+        # that a slow machine holds up.
+        s.mouse_move(640, 400)
         # As the hotkey service posts it. Waiting for the user to close the menu would wait for a
         # click elsewhere, which gives the foreground to another program.
         self.assertTrue(s.post_message(MAIN_CLASS, WM_HOTKEY, CAPTURE_HOTKEY_ID))
@@ -99,6 +102,8 @@ class TrayIcon(unittest.TestCase):
         s = self.s
         s.choose_tray_item("Close")
         self.assertEqual(s.wait_program_exit(timeout=20), 0)
+        # What the menu's closing was waited on: a program that has ended has no menu open.
+        self.assertTrue(s.menu_closed())
         wait_until(lambda: not s.x_windows(name=TRAY_TITLE, only_visible=True), timeout=10,
                    message="the icon stayed in the tray")
         self.assertFalse(s.semaphore_exists())
