@@ -346,6 +346,7 @@ void TrayIconLogic::BringMenuOwnerToFront()
 void TrayIconLogic::MenuClosed()
 {
     menuOpen_ = false;
+    menuEnding_ = false;
     port_.PostNullToMenuOwner();
     if (onMenuClosed_)
         onMenuClosed_();
@@ -360,7 +361,8 @@ bool TrayIconLogic::ShowMenuAt(Point at)
     // off the screen, when the user's next click arrives: that click opens the menu once the loop
     // has returned.
     if (menuOpen_) {
-        menuWaiting_ = at;
+        if (!menuEnding_)
+            menuWaiting_ = at;
         return true;
     }
     TrackMenu(at);
@@ -397,6 +399,7 @@ void TrayIconLogic::CloseMenu()
     if (!menuOpen_)
         return;
     menuWaiting_.reset();
+    menuEnding_ = true;
     port_.EndMenu();
 }
 

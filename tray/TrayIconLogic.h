@@ -99,8 +99,8 @@ public:
     // shown. A call while the menu is open (the menu's loop delivers the shell's notifications,
     // also in the moment after the menu has left the screen and before its loop has returned)
     // opens no menu inside the first: the menu opens at that point once the loop has returned,
-    // unless the program closed the menu itself (CloseMenu). The user asked for the menu, so the
-    // click is never lost; true in that case too.
+    // unless the program closes the menu itself (CloseMenu), before or after that click. The user
+    // asked for the menu, so the click is never lost otherwise; true in every case.
     bool ShowMenuAt(Point at);
     // True from the moment the menu is opened until it has closed.
     bool MenuOpen() const { return menuOpen_; }
@@ -148,6 +148,9 @@ private:
     bool menuOpen_ = false;
     // A right click that arrived while the menu was open, opened once its loop has returned.
     std::optional<Point> menuWaiting_;
+    // The program asked the open menu to end (CloseMenu): until its loop has returned, a click on
+    // the icon opens nothing, since the menu was closed for something else that comes up next.
+    bool menuEnding_ = false;
     int addRefusals_ = 0;
     bool lastAddTimedOut_ = false;
     std::function<void()> onMenuClosed_;

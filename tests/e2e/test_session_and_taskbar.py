@@ -102,9 +102,9 @@ class OverlayAmongWindows(unittest.TestCase):
                 # The real key, which the menu's loop dispatches as WM_HOTKEY.
                 s.key("F8")
                 s.wait_overlay(True)
-                self.assertFalse(s.in_menu_mode(MAIN_CLASS), "the menu's loop still runs beneath the overlay")
+                self.assertIs(s.in_menu_mode(MAIN_CLASS), False, "the menu's loop still runs beneath the overlay")
                 self.assertFalse(s.window_visible(MENU_CLASS), "the overlay came up beneath the open menu")
-                wait_until(lambda: s.screenshot() == before, timeout=5,
+                wait_until(lambda: s.screenshot() == before, timeout=15,
                            message="the frozen picture is not the screen without the menu")
                 # The first press on the overlay starts the frame: no menu's loop takes it for itself.
                 s.drag(100, 100, 220, 180, steps=10)

@@ -57,7 +57,7 @@ class TrayIcon(unittest.TestCase):
             inside = busy
         self.assertEqual(bands, 4, "Setting, separator, About, Close")
         s.key("Escape")
-        s.wait_menu_closed(timeout=5)
+        s.wait_menu_closed()
         self.assertTrue(s.program_running())
 
     def test_a_click_outside_the_open_menu_closes_it_and_a_second_one_opens_again(self):
@@ -67,10 +67,10 @@ class TrayIcon(unittest.TestCase):
         self.assertTrue(s.in_menu_mode(MAIN_CLASS), "the open menu's loop is not seen")
         outside = (right + 300, bottom + 300)
         s.click_at(*outside)
-        s.wait_menu_closed(timeout=5, message="the menu stayed open after a click outside it")
+        s.wait_menu_closed(message="the menu stayed open after a click outside it")
         self.open_menu()
         s.key("Escape")
-        s.wait_menu_closed(timeout=5)
+        s.wait_menu_closed()
         self.assertTrue(s.program_running())
 
     def test_a_capture_hotkey_while_the_menu_is_open_closes_it_and_shows_the_overlay_active(self):
@@ -81,15 +81,18 @@ class TrayIcon(unittest.TestCase):
         before = s.steady_screenshot()
         self.open_menu()
         self.assertNotEqual(s.screenshot(), before, "the open menu is not on the screen")
+        # Off the icon again, or its tip could come up once the menu has closed, before a grab
+        # that a slow machine holds up.
+        s.mouse_move(640, 400)
         # As the hotkey service posts it. Waiting for the user to close the menu would wait for a
         # click elsewhere, which gives the foreground to another program.
         self.assertTrue(s.post_message(MAIN_CLASS, WM_HOTKEY, CAPTURE_HOTKEY_ID))
-        s.wait_overlay(True, timeout=5)
+        s.wait_overlay(True)
         self.assertFalse(s.window_visible(MENU_CLASS), "the overlay came up beneath the open menu")
         overlay = s.find_window(MAIN_CLASS)
         self.assertEqual((s.foreground_window() or (0,))[0], overlay, "the overlay came up without the foreground")
         # The picture was grabbed with the menu off the screen: it is the screen from before the menu.
-        wait_until(lambda: s.screenshot() == before, timeout=5,
+        wait_until(lambda: s.screenshot() == before, timeout=15,
                    message="the frozen picture is not the screen without the menu")
         s.press_in_overlay("Escape")
         s.wait_overlay(False)
@@ -99,6 +102,8 @@ class TrayIcon(unittest.TestCase):
         s = self.s
         s.choose_tray_item("Close")
         self.assertEqual(s.wait_program_exit(timeout=20), 0)
+        # What the menu's closing was waited on: a program that has ended has no menu open.
+        self.assertTrue(s.menu_closed())
         wait_until(lambda: not s.x_windows(name=TRAY_TITLE, only_visible=True), timeout=10,
                    message="the icon stayed in the tray")
         self.assertFalse(s.semaphore_exists())

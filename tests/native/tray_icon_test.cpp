@@ -659,7 +659,7 @@ TEST_F(TrayIconTest, AClickOnTheIconWhileTheMenuIsOpenOpensTheMenuThereOnceTheLo
                         "up right 16 1,2"}));
 }
 
-TEST_F(TrayIconTest, AClickWaitingForTheMenuToCloseIsDroppedWhenTheProgramClosesTheMenuOrTheIconGoes)
+TEST_F(TrayIconTest, AClickWaitingForTheMenuToCloseOpensItOnceUnlessTheProgramClosesTheMenuOrTheIconGoes)
 {
     struct Case {
         const char* name;
@@ -671,11 +671,25 @@ TEST_F(TrayIconTest, AClickWaitingForTheMenuToCloseIsDroppedWhenTheProgramCloses
         {"the program closes the menu (the capture hotkey)",
          [](TrayIconLogic& t) { t.CloseMenu(); },
          {"end menu", "menu closed", "post null"}},
+        // The hotkey's closing is under way when the click comes: the overlay comes up next, and a
+        // menu opened over it would take its foreground.
+        {"a click after the program asked the menu to close",
+         [](TrayIconLogic& t) {
+             t.CloseMenu();
+             EXPECT_TRUE(t.ShowMenuAt({9, 9}));
+         },
+         {"end menu", "menu closed", "post null"}},
         {"the icon is hidden", [](TrayIconLogic& t) { t.SetActive(false); }, {"delete", "menu closed", "post null"}},
         {"the icon is destroyed", [](TrayIconLogic& t) { t.Destroy(); }, {"delete", "menu closed", "post null"}},
         {"nothing: the click opens the menu",
          [](TrayIconLogic&) {},
          {"menu closed", "post null", "cancel mode", "foreground", "process messages", "menu at 7,7", "menu closed",
+          "post null"}},
+        // A quick second click (a double click on the icon) while the loop ends: one menu, where
+        // the pointer was last.
+        {"a second click: one menu",
+         [](TrayIconLogic& t) { EXPECT_TRUE(t.ShowMenuAt({9, 9})); },
+         {"menu closed", "post null", "cancel mode", "foreground", "process messages", "menu at 9,9", "menu closed",
           "post null"}},
     };
     for (const Case& c : cases) {

@@ -223,10 +223,13 @@ class ProbeClient:
         hwnd, cls, text = result.first.split("\t", 2)
         return int(hwnd, 16), _unescape(cls), _unescape(text)
 
-    def in_menu_mode(self, window: Union[int, str]) -> bool:
+    def in_menu_mode(self, window: Union[int, str]) -> Optional[bool]:
         """Whether the thread that owns the window is in a menu's modal loop (GetGUIThreadInfo's
-        menu flags): its menu may already be off the screen while the loop is still ending."""
+        menu flags): its menu may already be off the screen while the loop is still ending. None
+        when there is no such window."""
         result = self.probe("menu-mode", _hex(window))
+        if result.returncode == PROBE_FAILED and result.lines == ["absent"]:
+            return None
         if result.returncode not in (PROBE_YES, PROBE_NO):
             raise HarnessError(f"probe menu-mode failed: {result.lines} {result.stderr}")
         return result.ok

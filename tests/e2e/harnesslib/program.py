@@ -248,8 +248,9 @@ class ProgramControl:
     def menu_closed(self) -> bool:
         """Whether every menu of the program is closed: none on the screen, and its thread has left
         the menu's loop. A menu's window is hidden before its loop has returned, and a click on the
-        icon in that moment reaches a program that still has its menu open."""
-        return not self.window_visible(MENU_CLASS) and not self.in_menu_mode(MAIN_CLASS)
+        icon in that moment reaches a program that still has its menu open. A program whose main
+        window is gone ("Close" on the menu, as it ends) has no menu either."""
+        return not self.window_visible(MENU_CLASS) and self.in_menu_mode(MAIN_CLASS) is not True
 
     def wait_menu_closed(self, timeout: float = 10, message: str = "the menu stayed open") -> None:
         wait_until(self.menu_closed, timeout=timeout, message=message)
