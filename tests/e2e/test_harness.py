@@ -65,6 +65,11 @@ class ImageTest(unittest.TestCase):
         changed = Image(3, 2, image.rgb[:3] + bytes((1, 2, 3)) + image.rgb[6:])
         self.assertEqual(image.diff_count(changed), 1)
         self.assertEqual(image.diff_count(changed, fuzz=255), 0)
+        # The failure of a picture comparison names the rectangle of what differs.
+        self.assertEqual(image.diff_box(changed), (1, (1, 0, 2, 1)))
+        corners = Image(3, 2, bytes((9, 9, 9)) + image.rgb[3:15] + bytes((9, 9, 9)))
+        self.assertEqual(image.diff_box(corners), (2, (0, 0, 3, 2)))
+        self.assertEqual(image.diff_box(image), (0, None))
         with tempfile.TemporaryDirectory() as folder:
             path = image.save_png(Path(folder) / "x.png")
             ppm = subprocess.run(["convert", str(path), "-depth", "8", "ppm:-"], capture_output=True, check=True)

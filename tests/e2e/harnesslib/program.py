@@ -11,7 +11,7 @@ from pathlib import Path
 from typing import Callable, Optional, Union
 
 from .basics import ROOT, HarnessError, wait_until
-from .images import Image
+from .images import Image, screenshot_path
 from .win32 import VK_F8, WM_CLOSE, WM_NULL
 
 DIST_EXE = ROOT / "dist" / "Snaprill.exe"
@@ -254,6 +254,41 @@ class ProgramControl:
 
     def wait_menu_closed(self, timeout: float = 10, message: str = "the menu stayed open") -> None:
         wait_until(self.menu_closed, timeout=timeout, message=message)
+
+    def wait_frozen_picture(self, before: Image, menu: tuple[int, int, int, int], name: str,
+                            timeout: float = 15) -> None:
+        """Waits until the screen, with the overlay up, is the picture from before the menu opened.
+        When it never is, the last screenshot and that picture are saved and the failure tells
+        which pixels differ and how they lie against the menu's rectangle as it was when open:
+        the menu in the frozen picture, a repaint beneath it not finished at the grab, or
+        something else on the screen (a tip, the icon's highlight)."""
+        shots = []
+
+        def back():
+            shots.append(self.screenshot())
+            del shots[:-1]
+            return shots[-1] == before
+        try:
+            wait_until(back, timeout=timeout, interval=0.2)
+        except TimeoutError:
+            pass
+        else:
+            return
+        last = shots[-1]
+        count, box = last.diff_box(before)
+        stem = re.sub(r"[^A-Za-z0-9]+", "-", name).strip("-")
+        saved = [last.save_png(screenshot_path(f"{stem}-frozen.png")),
+                 before.save_png(screenshot_path(f"{stem}-before.png"))]
+        inside = 0
+        if box is not None:
+            left, top = max(box[0], menu[0]), max(box[1], menu[1])
+            right, bottom = min(box[2], menu[2]), min(box[3], menu[3])
+            if left < right and top < bottom:
+                inside = last.crop(left, top, right, bottom).diff_box(before.crop(left, top, right, bottom))[0]
+        raise AssertionError(
+            f"the frozen picture is not the screen without the menu ({name}): after {timeout} s "
+            f"{count} pixels differ within {box}, {inside} of them inside the menu's rectangle {menu}; "
+            f"saved {', '.join(str(p) for p in saved)}")
 
     def choose_tray_item(self, item: str) -> None:
         """Opens the tray menu and clicks "Setting", "About" or "Close" (the items' menu cannot be read
