@@ -13,6 +13,7 @@ from typing import Callable, Optional, Union
 from .basics import ROOT, HarnessError, wait_until
 from .images import Image, screenshot_path
 from .win32 import VK_F8, WM_CLOSE, WM_NULL
+from .xinput import keep_window_pixels
 
 DIST_EXE = ROOT / "dist" / "Snaprill.exe"
 
@@ -225,7 +226,16 @@ class ProgramControl:
 
     def open_tray_menu(self) -> tuple[int, int, int, int]:
         """Right-clicks the tray icon; the open menu's window rect (left, top, right, bottom)."""
-        self.click_at(*self.tray_icon_position(), button=3)
+        icon = self.tray_icon_position()
+        # The menu opens over the shell's tray window. Once the menu has gone, the X server shows
+        # that window's pixels again only when the shell gets to the Expose event and puts them,
+        # in its own time and with nothing a Windows program can wait for: the shell's thread
+        # answers at once and has nothing left to repaint in Win32 terms. Kept by the server, they
+        # are back at once, as a composed desktop keeps every window's picture, and a frozen
+        # picture with part of the menu in it is the program's fault alone.
+        for tray in self.x_windows(name="^Wine System Tray$", only_visible=True):
+            keep_window_pixels(self.display, tray)
+        self.click_at(*icon, button=3)
         menu = wait_until(lambda: self.find_window(MENU_CLASS) if self.window_visible(MENU_CLASS) else None,
                           timeout=10, message="the tray menu did not open")
         rect = self.window_rect(menu)
