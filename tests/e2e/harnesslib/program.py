@@ -265,7 +265,7 @@ class ProgramControl:
     def wait_menu_closed(self, timeout: float = 10, message: str = "the menu stayed open") -> None:
         wait_until(self.menu_closed, timeout=timeout, message=message)
 
-    def wait_frozen_picture(self, before: Image, menu: tuple[int, int, int, int], name: str,
+    def wait_frozen_picture(self, before: Image, menu: Optional[tuple[int, int, int, int]], name: str,
                             timeout: float = 15) -> None:
         """Waits until the screen, with the overlay up, is the picture from before the menu opened.
         When it never is, the last screenshot and that picture are saved and the failure tells
@@ -290,7 +290,7 @@ class ProgramControl:
         saved = [last.save_png(screenshot_path(f"{stem}-frozen.png")),
                  before.save_png(screenshot_path(f"{stem}-before.png"))]
         inside = 0
-        if box is not None:
+        if box is not None and menu is not None:
             left, top = max(box[0], menu[0]), max(box[1], menu[1])
             right, bottom = min(box[2], menu[2]), min(box[3], menu[3])
             if left < right and top < bottom:
