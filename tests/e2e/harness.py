@@ -77,7 +77,7 @@ from harnesslib.session import (DUMMY_OUTPUTS, SESSION_DIR_PREFIX, SESSION_MARKE
 from harnesslib.win32 import (MOD_ALT, MOD_CONTROL, MOD_SHIFT, MOD_WIN, VK_ESCAPE, VK_F8,  # noqa: E402,F401
                               WM_CLOSE, WM_COMMAND, WM_HOTKEY, WM_KEYDOWN, WM_KEYUP, WM_NULL, WS_EX_TOPMOST)
 from harnesslib.xinput import (CursorImage, XInput, _XFixesCursorImage, _xfixes,  # noqa: E402,F401
-                               read_cursor_image)
+                               keep_window_pixels, read_cursor_image)
 
 
 # --------------------------------------------------------------------------------------------

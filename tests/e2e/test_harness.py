@@ -1,6 +1,7 @@
 """The Wine + Xvfb harness itself: input reaches Wine, the probe sees what other programs see, the
 clipboard and image paths are exact, and a session leaves nothing behind on any path out."""
 
+import ctypes
 import os
 import struct
 import subprocess
@@ -65,6 +66,11 @@ class ImageTest(unittest.TestCase):
         changed = Image(3, 2, image.rgb[:3] + bytes((1, 2, 3)) + image.rgb[6:])
         self.assertEqual(image.diff_count(changed), 1)
         self.assertEqual(image.diff_count(changed, fuzz=255), 0)
+        # The failure of a picture comparison names the rectangle of what differs.
+        self.assertEqual(image.diff_box(changed), (1, (1, 0, 2, 1)))
+        corners = Image(3, 2, bytes((9, 9, 9)) + image.rgb[3:15] + bytes((9, 9, 9)))
+        self.assertEqual(image.diff_box(corners), (2, (0, 0, 3, 2)))
+        self.assertEqual(image.diff_box(image), (0, None))
         with tempfile.TemporaryDirectory() as folder:
             path = image.save_png(Path(folder) / "x.png")
             ppm = subprocess.run(["convert", str(path), "-depth", "8", "ppm:-"], capture_output=True, check=True)
@@ -117,6 +123,65 @@ class SessionTest(unittest.TestCase):
         self.session.key("a", "F8")
         focus.wait_key_down(0x41, start=start)
         focus.wait_key_down(harness.VK_F8, start=start)
+
+    def test_a_window_whose_pixels_the_server_keeps_shows_them_again_where_a_cover_went(self):
+        # What the tray menu's tests rely on: another client's window under a menu shows its own
+        # pixels again as soon as the menu is unmapped, with no Expose handled by its client.
+        # Without the backing store the cover's pixels stay there, which proves the cover arrived.
+        x11 = ctypes.CDLL("libX11.so.6")
+        x11.XOpenDisplay.restype = ctypes.c_void_p
+        x11.XOpenDisplay.argtypes = [ctypes.c_char_p]
+        x11.XCreateSimpleWindow.restype = ctypes.c_ulong
+        x11.XCreateSimpleWindow.argtypes = [ctypes.c_void_p, ctypes.c_ulong] + [ctypes.c_int] * 2 + \
+            [ctypes.c_uint] * 3 + [ctypes.c_ulong] * 2
+        x11.XDefaultRootWindow.restype = ctypes.c_ulong
+        x11.XDefaultRootWindow.argtypes = [ctypes.c_void_p]
+        x11.XCreateGC.restype = ctypes.c_void_p
+        x11.XCreateGC.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_ulong, ctypes.c_void_p]
+        x11.XGetImage.restype = ctypes.c_void_p
+        x11.XGetImage.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_int, ctypes.c_uint,
+                                  ctypes.c_uint, ctypes.c_ulong, ctypes.c_int]
+        x11.XGetPixel.restype = ctypes.c_ulong
+        x11.XGetPixel.argtypes = [ctypes.c_void_p, ctypes.c_int, ctypes.c_int]
+        for name in ("XMapRaised", "XUnmapWindow", "XDestroyWindow"):
+            getattr(x11, name).argtypes = [ctypes.c_void_p, ctypes.c_ulong]
+        x11.XSync.argtypes = [ctypes.c_void_p, ctypes.c_int]
+        x11.XCloseDisplay.argtypes = [ctypes.c_void_p]
+        x11.XSetForeground.argtypes = [ctypes.c_void_p, ctypes.c_void_p, ctypes.c_ulong]
+        x11.XFillRectangle.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_void_p] + [ctypes.c_int] * 2 + \
+            [ctypes.c_uint] * 2
+        x11.XSetWindowBackgroundPixmap.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_ulong]
+        display = self.session.display.encode()
+        owner, other = x11.XOpenDisplay(display), x11.XOpenDisplay(display)
+        self.assertTrue(owner and other)
+        try:
+            for kept, expected in ((False, 0xFFFFFF), (True, 0xFF0000)):
+                with self.subTest(kept=kept):
+                    window = x11.XCreateSimpleWindow(owner, x11.XDefaultRootWindow(owner), 700, 500, 60, 60,
+                                                     0, 0, 0)
+                    x11.XSetWindowBackgroundPixmap(owner, window, 0)  # None: the client paints it all
+                    x11.XMapRaised(owner, window)
+                    gc = x11.XCreateGC(owner, window, 0, None)
+                    x11.XSetForeground(owner, gc, 0xFF0000)
+                    x11.XFillRectangle(owner, window, gc, 0, 0, 60, 60)
+                    x11.XSync(owner, 0)
+                    if kept:
+                        harness.keep_window_pixels(self.session.display, window)
+                    cover = x11.XCreateSimpleWindow(other, x11.XDefaultRootWindow(other), 710, 510, 20, 20,
+                                                    0, 0, 0xFFFFFF)
+                    x11.XMapRaised(other, cover)
+                    x11.XSync(other, 0)
+                    x11.XUnmapWindow(other, cover)
+                    x11.XSync(other, 0)
+                    image = x11.XGetImage(other, x11.XDefaultRootWindow(other), 720, 520, 1, 1, 0xFFFFFFFF, 2)
+                    pixel = x11.XGetPixel(image, 0, 0) & 0xFFFFFF
+                    self.assertEqual(pixel, expected, f"{pixel:06x}: white is the cover's, red the window's own")
+                    x11.XDestroyWindow(other, cover)
+                    x11.XDestroyWindow(owner, window)
+                    x11.XSync(owner, 0)
+        finally:
+            x11.XCloseDisplay(owner)
+            x11.XCloseDisplay(other)
 
     def test_a_held_hotkey_is_taken_for_other_processes_and_swallowed(self):
         s = self.session

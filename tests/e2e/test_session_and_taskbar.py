@@ -99,13 +99,13 @@ class OverlayAmongWindows(unittest.TestCase):
                 wait_until(lambda: s.window_visible(MENU_CLASS) and s.in_menu_mode(MAIN_CLASS), timeout=10,
                            message=f"{name} did not open")
                 self.assertNotEqual(s.steady_screenshot(), before, f"{name} is not on the screen")
+                menu = s.window_rect(s.find_window(MENU_CLASS))
                 # The real key, which the menu's loop dispatches as WM_HOTKEY.
                 s.key("F8")
                 s.wait_overlay(True)
                 self.assertIs(s.in_menu_mode(MAIN_CLASS), False, "the menu's loop still runs beneath the overlay")
                 self.assertFalse(s.window_visible(MENU_CLASS), "the overlay came up beneath the open menu")
-                wait_until(lambda: s.screenshot() == before, timeout=15,
-                           message="the frozen picture is not the screen without the menu")
+                s.wait_frozen_picture(before, menu, name)
                 # The first press on the overlay starts the frame: no menu's loop takes it for itself.
                 s.drag(100, 100, 220, 180, steps=10)
                 s.click_at(600, 500)

@@ -79,7 +79,7 @@ class TrayIcon(unittest.TestCase):
         # it, is no part of the screen the overlay must freeze.
         s.mouse_move(640, 400)
         before = s.steady_screenshot()
-        self.open_menu()
+        menu = self.open_menu()
         self.assertNotEqual(s.screenshot(), before, "the open menu is not on the screen")
         # Off the icon again, or its tip could come up once the menu has closed, before a grab
         # that a slow machine holds up.
@@ -92,8 +92,7 @@ class TrayIcon(unittest.TestCase):
         overlay = s.find_window(MAIN_CLASS)
         self.assertEqual((s.foreground_window() or (0,))[0], overlay, "the overlay came up without the foreground")
         # The picture was grabbed with the menu off the screen: it is the screen from before the menu.
-        wait_until(lambda: s.screenshot() == before, timeout=15,
-                   message="the frozen picture is not the screen without the menu")
+        s.wait_frozen_picture(before, menu, "tray menu")
         s.press_in_overlay("Escape")
         s.wait_overlay(False)
         self.assertTrue(s.program_running())

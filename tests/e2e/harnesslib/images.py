@@ -63,6 +63,23 @@ class Image:
                     differing += 1
         return differing
 
+    def diff_box(self, other: "Image") -> tuple[int, Optional[tuple[int, int, int, int]]]:
+        """How many pixels differ from the other picture, and the smallest rectangle (left, top,
+        right, bottom, like a Windows RECT) that holds them all; None when none differs."""
+        if self.size != other.size:
+            raise ValueError(f"sizes differ: {self.size} and {other.size}")
+        count, box = 0, None
+        for y in range(self.height):
+            a, b = self.row(y), other.row(y)
+            if a == b:
+                continue
+            for x in range(self.width):
+                if a[x * 3:x * 3 + 3] != b[x * 3:x * 3 + 3]:
+                    count += 1
+                    box = ((x, y, x + 1, y + 1) if box is None else
+                           (min(box[0], x), box[1], max(box[2], x + 1), y + 1))
+        return count, box
+
     def __eq__(self, other: object) -> bool:
         return isinstance(other, Image) and self.size == other.size and self.rgb == other.rgb
 

@@ -11,8 +11,9 @@ from pathlib import Path
 from typing import Callable, Optional, Union
 
 from .basics import ROOT, HarnessError, wait_until
-from .images import Image
+from .images import Image, screenshot_path
 from .win32 import VK_F8, WM_CLOSE, WM_NULL
+from .xinput import keep_window_pixels
 
 DIST_EXE = ROOT / "dist" / "Snaprill.exe"
 
@@ -225,7 +226,16 @@ class ProgramControl:
 
     def open_tray_menu(self) -> tuple[int, int, int, int]:
         """Right-clicks the tray icon; the open menu's window rect (left, top, right, bottom)."""
-        self.click_at(*self.tray_icon_position(), button=3)
+        icon = self.tray_icon_position()
+        # The menu opens over the shell's tray window. Once the menu has gone, the X server shows
+        # that window's pixels again only when the shell gets to the Expose event and puts them,
+        # in its own time and with nothing a Windows program can wait for: the shell's thread
+        # answers at once and has nothing left to repaint in Win32 terms. Kept by the server, they
+        # are back at once, as a composed desktop keeps every window's picture, and a frozen
+        # picture with part of the menu in it is the program's fault alone.
+        for tray in self.x_windows(name="^Wine System Tray$", only_visible=True):
+            keep_window_pixels(self.display, tray)
+        self.click_at(*icon, button=3)
         menu = wait_until(lambda: self.find_window(MENU_CLASS) if self.window_visible(MENU_CLASS) else None,
                           timeout=10, message="the tray menu did not open")
         rect = self.window_rect(menu)
@@ -254,6 +264,41 @@ class ProgramControl:
 
     def wait_menu_closed(self, timeout: float = 10, message: str = "the menu stayed open") -> None:
         wait_until(self.menu_closed, timeout=timeout, message=message)
+
+    def wait_frozen_picture(self, before: Image, menu: Optional[tuple[int, int, int, int]], name: str,
+                            timeout: float = 15) -> None:
+        """Waits until the screen, with the overlay up, is the picture from before the menu opened.
+        When it never is, the last screenshot and that picture are saved and the failure tells
+        which pixels differ and how they lie against the menu's rectangle as it was when open:
+        the menu in the frozen picture, a repaint beneath it not finished at the grab, or
+        something else on the screen (a tip, the icon's highlight)."""
+        shots = []
+
+        def back():
+            shots.append(self.screenshot())
+            del shots[:-1]
+            return shots[-1] == before
+        try:
+            wait_until(back, timeout=timeout, interval=0.2)
+        except TimeoutError:
+            pass
+        else:
+            return
+        last = shots[-1]
+        count, box = last.diff_box(before)
+        stem = re.sub(r"[^A-Za-z0-9]+", "-", name).strip("-")
+        saved = [last.save_png(screenshot_path(f"{stem}-frozen.png")),
+                 before.save_png(screenshot_path(f"{stem}-before.png"))]
+        inside = 0
+        if box is not None and menu is not None:
+            left, top = max(box[0], menu[0]), max(box[1], menu[1])
+            right, bottom = min(box[2], menu[2]), min(box[3], menu[3])
+            if left < right and top < bottom:
+                inside = last.crop(left, top, right, bottom).diff_box(before.crop(left, top, right, bottom))[0]
+        raise AssertionError(
+            f"the frozen picture is not the screen without the menu ({name}): after {timeout} s "
+            f"{count} pixels differ within {box}, {inside} of them inside the menu's rectangle {menu}; "
+            f"saved {', '.join(str(p) for p in saved)}")
 
     def choose_tray_item(self, item: str) -> None:
         """Opens the tray menu and clicks "Setting", "About" or "Close" (the items' menu cannot be read

@@ -56,6 +56,38 @@ def _xfixes() -> tuple:
     return _XLIBS
 
 
+class _XSetWindowAttributes(ctypes.Structure):
+    _fields_ = [("background_pixmap", ctypes.c_ulong), ("background_pixel", ctypes.c_ulong),
+                ("border_pixmap", ctypes.c_ulong), ("border_pixel", ctypes.c_ulong),
+                ("bit_gravity", ctypes.c_int), ("win_gravity", ctypes.c_int), ("backing_store", ctypes.c_int),
+                ("backing_planes", ctypes.c_ulong), ("backing_pixel", ctypes.c_ulong),
+                ("save_under", ctypes.c_int), ("event_mask", ctypes.c_long),
+                ("do_not_propagate_mask", ctypes.c_long), ("override_redirect", ctypes.c_int),
+                ("colormap", ctypes.c_ulong), ("cursor", ctypes.c_ulong)]
+
+
+_CW_BACKING_STORE = 1 << 6
+_WHEN_MAPPED = 1
+
+
+def keep_window_pixels(display: str, window: int) -> None:
+    """Asks the X server to keep the window's pixels while it is mapped (backing store), so that
+    where a window above it goes away the server shows them again itself, at once, as a composed
+    desktop shows every window's picture, instead of waiting for the window's program to put them
+    again when it gets to the Expose event."""
+    x11, _ = _xfixes()
+    connection = x11.XOpenDisplay(display.encode())
+    if not connection:
+        raise HarnessError(f"cannot open the X display {display}")
+    try:
+        attributes = _XSetWindowAttributes(backing_store=_WHEN_MAPPED)
+        x11.XChangeWindowAttributes(ctypes.c_void_p(connection), ctypes.c_ulong(window),
+                                    ctypes.c_ulong(_CW_BACKING_STORE), ctypes.byref(attributes))
+        x11.XSync(ctypes.c_void_p(connection), 0)
+    finally:
+        x11.XCloseDisplay(connection)
+
+
 def read_cursor_image(display: str) -> CursorImage:
     x11, xfixes = _xfixes()
     connection = x11.XOpenDisplay(display.encode())
