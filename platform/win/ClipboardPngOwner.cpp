@@ -5,6 +5,7 @@
 #include "platform/win/SystemError.h"
 #include "platform/win/WicPng.h"
 
+#include <atomic>
 #include <cstring>
 #include <new>
 #include <optional>
@@ -106,6 +107,7 @@ public:
         const HandOverLock guard(handOverLock_);
         return handOver_.has_value();
     }
+    bool WaitsForPicture() const noexcept { return waitingForPicture_.load(); }
     void Tell(const wchar_t* line) const noexcept { debugOutput_(line); }
 
     // On the capturing thread: a new capture, numbered so that its frozen picture is told from an
@@ -222,7 +224,9 @@ private:
             const ULONGLONG now = ::GetTickCount64();
             if (!awaitingPicture_ || now >= deadline)
                 return;
+            waitingForPicture_ = true;
             ::WaitForSingleObject(handedOver_.get(), static_cast<DWORD>(deadline - now));
+            waitingForPicture_ = false;
         }
         awaitingPicture_ = false;
         if (!rule_.Pending())
@@ -299,6 +303,8 @@ private:
     UniqueKernelHandle handedOver_;
     // Read by the capturing thread (tests); written only while it waits in SendMessage for this one.
     bool pending_ = false;
+    // Read by tests: this thread is blocked until the awaited capture's picture is handed over.
+    std::atomic<bool> waitingForPicture_{false};
     HANDLE ready_ = nullptr;
     DWORD startError_ = 0;
     HWND window_ = nullptr;
@@ -325,6 +331,11 @@ bool ClipboardPngOwner::Pending() const noexcept
 bool ClipboardPngOwner::HoldsPicture() const noexcept
 {
     return thread_->HoldsPicture();
+}
+
+bool ClipboardPngOwner::WaitsForPicture() const noexcept
+{
+    return thread_->WaitsForPicture();
 }
 
 void ClipboardPngOwner::Announce() noexcept

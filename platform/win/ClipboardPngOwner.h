@@ -46,10 +46,12 @@ public:
     // still on the clipboard.
     void RenderBeforeEnd() noexcept;
 
-    // For tests: whether a copy is kept for a PNG not made yet, and whether a frozen picture handed
-    // over is still held (it is freed once the copy is out of it).
+    // For tests: whether a copy is kept for a PNG not made yet, whether a frozen picture handed
+    // over is still held (it is freed once the copy is out of it), and whether a paste is held
+    // until the picture of the capture it asks for is handed over.
     bool Pending() const noexcept;
     bool HoldsPicture() const noexcept;
+    bool WaitsForPicture() const noexcept;
 
 private:
     class Thread;

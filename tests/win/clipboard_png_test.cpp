@@ -295,11 +295,15 @@ TEST_F(ClipboardPng, APasteBeforeTheNextCapturesPictureArrivesWaitsForThatPictur
         ::CloseClipboard();
     });
     const bool pasteStartedFirst = ::WaitForSingleObject(opened.get(), 10000) == WAIT_OBJECT_0;
-    // Time for the paste to get from its opening to its request, which waits for the picture.
-    ::Sleep(200);
+    // The paste gets from its opening to its request, which waits for the picture.
+    const ULONGLONG asked = ::GetTickCount64() + 10000;
+    while (pasteStartedFirst && !owner_->WaitsForPicture() && ::GetTickCount64() < asked)
+        ::Sleep(5);
+    const bool pasteWaited = owner_->WaitsForPicture();
     owner_->KeepFrom(CopyRectFromDc(canvas_.Dc(), Rect{0, 0, Side, Side}), second);
     paste.join();
     ASSERT_TRUE(pasteStartedFirst) << "the paste did not open the clipboard";
+    ASSERT_TRUE(pasteWaited) << "the paste's request never waited for the picture";
     ASSERT_TRUE(pasted) << "the paste got no PNG";
     ExpectFramedPixels(*pasted, second);
     EXPECT_TRUE(DebugLines().empty());

@@ -51,13 +51,38 @@ void RunTogether(const std::vector<std::function<void()>>& calls)
     ::CloseHandle(go);
 }
 
+// Threads that tell their arrival; the last one to arrive lets every waiting one go on.
+class Arrivals {
+public:
+    explicit Arrivals(std::size_t expected)
+        : expected_(expected), all_(::CreateEventW(nullptr, TRUE, FALSE, nullptr)) {}
+    ~Arrivals() { ::CloseHandle(all_); }
+    Arrivals(const Arrivals&) = delete;
+    Arrivals& operator=(const Arrivals&) = delete;
+
+    void Arrive()
+    {
+        if (++arrived_ == expected_)
+            ::SetEvent(all_);
+    }
+    bool WaitForAll() const { return ::WaitForSingleObject(all_, 30000) == WAIT_OBJECT_0; }
+
+private:
+    const std::size_t expected_;
+    std::atomic<std::size_t> arrived_{0};
+    const HANDLE all_;
+};
+
+constexpr std::size_t SlowStaticThreads = 8;
 std::atomic<int> g_slowInitialisations{0};
+Arrivals g_atTheSlowStatic(SlowStaticThreads);
 
 struct Slow {
     Slow()
     {
         ++g_slowInitialisations;
-        ::Sleep(200); // the other threads reach the static meanwhile
+        // Every other thread has come to the static while it is being made.
+        g_atTheSlowStatic.WaitForAll();
         value = 42;
     }
     int value = 0;
@@ -97,13 +122,16 @@ extern "C" void* __emutls_get_address(EmulatedObject* object);
 
 TEST(StaticGuards, RacingThreadsSeeTheStaticMadeOnceAndWhole)
 {
-    std::vector<int> seen(8, -1);
+    std::vector<int> seen(SlowStaticThreads, -1);
     std::vector<std::function<void()>> calls;
     for (int& value : seen)
-        calls.push_back([&value] { value = ValueOfSlowStatic(); });
+        calls.push_back([&value] {
+            g_atTheSlowStatic.Arrive();
+            value = ValueOfSlowStatic();
+        });
     RunTogether(calls);
     EXPECT_EQ(g_slowInitialisations.load(), 1);
-    EXPECT_EQ(seen, std::vector<int>(8, 42));
+    EXPECT_EQ(seen, std::vector<int>(SlowStaticThreads, 42));
     EXPECT_EQ(ValueOfSlowStatic(), 42);
 }
 
@@ -127,7 +155,7 @@ TEST(ThreadStorage, EveryThreadHasItsOwnAlignedCopyMadeFromTheInitialBytes)
         int zero = -1;
     };
     std::vector<Seen> seen(6);
-    std::atomic<std::size_t> arrived{0};
+    Arrivals allHoldACopy(seen.size());
     std::vector<std::function<void()>> calls;
     for (std::size_t i = 0; i < seen.size(); ++i)
         calls.push_back([&, i] {
@@ -137,10 +165,8 @@ TEST(ThreadStorage, EveryThreadHasItsOwnAlignedCopyMadeFromTheInitialBytes)
             seen[i].zero = *static_cast<int*>(__emutls_get_address(&zeroed));
             copy[0] = static_cast<unsigned char>(i); // this thread's alone
             // Every thread holds its copy until all have one: a copy is freed when its thread ends.
-            ++arrived;
-            for (const ULONGLONG deadline = ::GetTickCount64() + 30000;
-                 arrived.load() < seen.size() && ::GetTickCount64() < deadline;)
-                ::Sleep(1);
+            allHoldACopy.Arrive();
+            allHoldACopy.WaitForAll();
             for (int n = 0; n < 100; ++n)
                 seen[i].sameOnEveryCall = seen[i].sameOnEveryCall && __emutls_get_address(&made) == copy &&
                                           copy[0] == static_cast<unsigned char>(i);
