@@ -10,6 +10,7 @@
 #include "platform/win/Clipboard.h"
 #include "platform/win/ClipboardPngOwner.h"
 #include "platform/win/WicPng.h"
+#include "tests/win/MemoryDib.h"
 #include "tests/win/SystemReadings.h"
 
 #include <gtest/gtest.h>
@@ -39,31 +40,16 @@ std::uint32_t Pattern(int x, int y)
 }
 
 // A memory DC with a 32-bit DIB section whose every pixel is distinct.
-class Canvas {
+class Canvas : public MemoryDib {
 public:
-    explicit Canvas(int width = Side, int height = Side)
+    explicit Canvas(int width = Side, int height = Side) : MemoryDib(width, height)
     {
-        BITMAPINFO info{};
-        info.bmiHeader = BITMAPINFOHEADER{.biSize = sizeof(BITMAPINFOHEADER), .biWidth = width, .biHeight = -height,
-                                          .biPlanes = 1, .biBitCount = 32, .biCompression = BI_RGB};
-        void* bits = nullptr;
-        bitmap_.reset(::CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0));
-        dc_.reset(::CreateCompatibleDC(nullptr));
-        previous_ = ::SelectObject(dc_.get(), bitmap_.get());
-        auto* pixels = static_cast<std::uint32_t*>(bits);
         // The unused fourth byte set too: it must not reach the file as alpha.
         for (int y = 0; y < height; ++y)
             for (int x = 0; x < width; ++x)
-                pixels[static_cast<std::size_t>(y) * width + x] = Pattern(x, y) | 0x5A000000u;
+                Set(x, y, Pattern(x, y) | 0x5A000000u);
         ::GdiFlush();
     }
-    ~Canvas() { ::SelectObject(dc_.get(), previous_); }
-    HDC Dc() const { return dc_.get(); }
-
-private:
-    UniqueBitmap bitmap_;
-    UniqueMemoryDc dc_;
-    HGDIOBJ previous_ = nullptr;
 };
 
 // What a stand-in encoder and the debug output saw, shared with the owner's thread.

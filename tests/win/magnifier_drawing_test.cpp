@@ -5,6 +5,7 @@
 #include "platform/win/Controls.h"
 #include "platform/win/FrameOutline.h"
 #include "platform/win/Handles.h"
+#include "tests/win/MemoryDib.h"
 
 #include <gtest/gtest.h>
 
@@ -14,40 +15,7 @@
 namespace snaprill::win {
 namespace {
 
-// A 32-bit top-down DIB section selected into a memory DC, readable directly.
-class Dib {
-public:
-    Dib(int width, int height) : width_(width), height_(height)
-    {
-        BITMAPINFO info{};
-        info.bmiHeader = BITMAPINFOHEADER{.biSize = sizeof(BITMAPINFOHEADER), .biWidth = width,
-                                          .biHeight = -height, .biPlanes = 1, .biBitCount = 32,
-                                          .biCompression = BI_RGB};
-        void* bits = nullptr;
-        bitmap_.reset(::CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0));
-        pixels_ = static_cast<uint32_t*>(bits);
-        dc_.reset(::CreateCompatibleDC(nullptr));
-        previous_ = ::SelectObject(dc_.get(), bitmap_.get());
-    }
-    ~Dib() { ::SelectObject(dc_.get(), previous_); }
-    uint32_t At(int x, int y) const
-    {
-        ::GdiFlush();
-        return pixels_[y * width_ + x] & 0xFFFFFF;
-    }
-    void Set(int x, int y, uint32_t rgb) { pixels_[y * width_ + x] = rgb; }
-    HDC Dc() const { return dc_.get(); }
-    int width() const { return width_; }
-    int height() const { return height_; }
-
-private:
-    int width_;
-    int height_;
-    UniqueBitmap bitmap_;
-    UniqueMemoryDc dc_;
-    HGDIOBJ previous_ = nullptr;
-    uint32_t* pixels_ = nullptr;
-};
+using Dib = MemoryDib;
 
 // Every pixel of the picture distinct from its neighbours.
 uint32_t Pattern(int x, int y)

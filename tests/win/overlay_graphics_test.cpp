@@ -3,6 +3,7 @@
 #include "platform/win/Clipboard.h"
 #include "platform/win/FrameOutline.h"
 #include "platform/win/ScreenGrab.h"
+#include "tests/win/MemoryDib.h"
 #include "tests/win/SystemReadings.h"
 
 #include <gtest/gtest.h>
@@ -22,32 +23,16 @@ constexpr int Side = 200;
 
 // A 32-bit top-down DIB section selected into a memory DC, filled with a position pattern, so
 // every pixel is distinct and readable directly.
-class Canvas {
+class Canvas : public MemoryDib {
 public:
-    Canvas()
+    Canvas() : MemoryDib(Side, Side)
     {
-        BITMAPINFO info{};
-        info.bmiHeader = BITMAPINFOHEADER{.biSize = sizeof(BITMAPINFOHEADER), .biWidth = Side,
-                                          .biHeight = -Side, .biPlanes = 1, .biBitCount = 32,
-                                          .biCompression = BI_RGB};
-        void* bits = nullptr;
-        bitmap_.reset(::CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0));
-        pixels_ = static_cast<uint32_t*>(bits);
-        dc_.reset(::CreateCompatibleDC(nullptr));
-        previous_ = ::SelectObject(dc_.get(), bitmap_.get());
         for (int y = 0; y < Side; ++y)
             for (int x = 0; x < Side; ++x)
-                pixels_[y * Side + x] = Pattern(x, y);
+                Set(x, y, Pattern(x, y));
     }
-    ~Canvas() { ::SelectObject(dc_.get(), previous_); }
 
     static uint32_t Pattern(int x, int y) { return static_cast<uint32_t>((x * 7919 + y * 104729) & 0xFFFFFF); }
-    uint32_t At(int x, int y) const
-    {
-        ::GdiFlush();
-        return pixels_[y * Side + x] & 0xFFFFFF;
-    }
-    HDC Dc() const { return dc_.get(); }
 
     std::set<std::pair<int, int>> ChangedPixels() const
     {
@@ -60,12 +45,6 @@ public:
                 }
         return changed;
     }
-
-private:
-    UniqueBitmap bitmap_;
-    UniqueMemoryDc dc_;
-    HGDIOBJ previous_ = nullptr;
-    uint32_t* pixels_ = nullptr;
 };
 
 std::set<std::pair<int, int>> Perimeter(int left, int top, int right, int bottom)

@@ -5,6 +5,7 @@
 #include "app/CaptureArea.h"
 #include "platform/win/DisplayMonitors.h"
 #include "platform/win/Handles.h"
+#include "tests/win/MemoryDib.h"
 
 #include <gtest/gtest.h>
 
@@ -15,40 +16,19 @@ namespace snaprill::win {
 namespace {
 
 // A 32-bit picture filled with a pattern that is nowhere black, standing for a grab.
-class Picture {
+class Picture : public MemoryDib {
 public:
-    Picture(int width, int height) : width_(width)
+    Picture(int width, int height) : MemoryDib(width, height)
     {
-        BITMAPINFO info{};
-        info.bmiHeader = BITMAPINFOHEADER{.biSize = sizeof(BITMAPINFOHEADER), .biWidth = width,
-                                          .biHeight = -height, .biPlanes = 1, .biBitCount = 32,
-                                          .biCompression = BI_RGB};
-        void* bits = nullptr;
-        bitmap_.reset(::CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0));
-        pixels_ = static_cast<std::uint32_t*>(bits);
-        dc_.reset(::CreateCompatibleDC(nullptr));
-        previous_ = ::SelectObject(dc_.get(), bitmap_.get());
         for (int y = 0; y < height; ++y)
             for (int x = 0; x < width; ++x)
-                pixels_[y * width + x] = Pattern(x, y);
+                Set(x, y, Pattern(x, y));
     }
-    ~Picture() { ::SelectObject(dc_.get(), previous_); }
-    Picture(const Picture&) = delete;
-    Picture& operator=(const Picture&) = delete;
 
     static std::uint32_t Pattern(int x, int y)
     {
         return static_cast<std::uint32_t>((x * 7919 + y * 104729) & 0xFFFFFF) | 0x000080;
     }
-    std::uint32_t At(int x, int y) const { return pixels_[y * width_ + x] & 0xFFFFFF; }
-    HDC Dc() const { return dc_.get(); }
-
-private:
-    int width_;
-    UniqueBitmap bitmap_;
-    UniqueMemoryDc dc_;
-    HGDIOBJ previous_ = nullptr;
-    std::uint32_t* pixels_ = nullptr;
 };
 
 TEST(UncoveredFill, WhatNoMonitorShowsIsBlackInsideThePictureAndNothingElseIs)
